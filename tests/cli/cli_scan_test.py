@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""End-to-end tests of `ferrulo-cli scan`: the report is checked against an independent count of a
+temporary folder tree made here."""
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+CLI = None
+
+
+def run_cli(*args, timeout=120):
+    return subprocess.run([CLI, *args], capture_output=True, timeout=timeout)
+
+
+def member_bytes(group, key):
+    """The exact bytes of a group's path list, rebuilt from the U+FFFD text and the hex twin."""
+    texts = group[key]
+    hexes = group.get(key + "Hex", [None] * len(texts))
+    return [bytes.fromhex(h) if h is not None else t.encode("utf-8") for t, h in zip(texts, hexes)]
+
+
+def independent_count(roots):
+    """Every regular file below each root as a walk that never enters links or other file systems sees
+    it: links to files count under the link's name; FIFOs, sockets and broken links do not count."""
+    files = []  # (root, full path bytes, name bytes, size)
+    for root in roots:
+        device = os.stat(root).st_dev
+        for folder, dirs, names in os.walk(root):
+            dirs[:] = [d for d in dirs
+                       if not os.path.islink(os.path.join(folder, d))
+                       and os.stat(os.path.join(folder, d)).st_dev == device]
+            for name in names:
+                path = os.path.join(folder, name)
+                try:
+                    st = os.stat(path)
+                except FileNotFoundError:
+                    continue
+                if os.path.isfile(path) and not os.path.isdir(path) and (st.st_mode & 0o170000) == 0o100000:
+                    files.append((root, path, name, st.st_size))
+    return files
+
+
+class TreeFixture(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.base = os.fsencode(self.temp.name)
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def make_file(self, relative, size=0, pause=0.0):
+        path = os.path.join(self.base, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as handle:
+            handle.write(b"x" * size)
+        if pause:
+            time.sleep(pause)  # creation times a few milliseconds apart decide the original
+        return path
+
+
+class ScanReportTest(TreeFixture):
+    def build_tree(self):
+        self.make_file(b"A/a.txt", 10, pause=0.02)
+        self.make_file(b"B/x/a.txt", 20, pause=0.02)
+        self.make_file(b"A/sub/Photo.JPG", 300, pause=0.02)
+        self.make_file(b"B/Photo.JPG", 400)
+        self.make_file(b"A/A.txt", 5)
+        self.make_file(b"A/report", 1)
+        self.make_file(b"A/report.txt", 2)
+        self.make_file(b"A/with blank .txt", 3)
+        self.make_file(b"B/with blank .txt", 3)
+        self.make_file(b"A/line\nbreak.log", 4)
+        self.make_file(b"B/line\nbreak.log", 4)
+        self.make_file(b"A/caf\xe9.txt", 6)
+        self.make_file(b"B/caf\xe9.txt", 7)
+        self.make_file(b"A/.profile", 8)
+        self.make_file(b"B/.profile", 8)
+        self.make_file(b"A/notes.", 9)
+        self.make_file(b"B/notes.", 9)
+        os.symlink(b"a.txt", os.path.join(self.base, b"A/link.txt"))
+        os.symlink(b"nowhere", os.path.join(self.base, b"A/broken.txt"))
+        os.symlink(b"..", os.path.join(self.base, b"A/sub/loop"))
+        os.mkfifo(os.path.join(self.base, b"B/pipe.txt"))
+        self.roots = [os.path.join(self.base, b"A/"), os.path.join(self.base, b"B/")]
+
+    def scan_json(self, roots):
+        result = run_cli("scan", "--json", *[os.fsdecode(r) for r in roots])
+        document = json.loads(result.stdout.decode("utf-8"))
+        return result, document
+
+    def test_json_matches_an_independent_count(self):
+        self.build_tree()
+        result, document = self.scan_json(self.roots)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = independent_count(self.roots)
+
+        # Roots: each one's own files and bytes.
+        self.assertEqual(len(document["roots"]), 2)
+        for root, reported in zip(self.roots, document["roots"]):
+            own = [f for f in files if f[0] == root]
+            self.assertEqual(reported["path"].encode(), root)
+            self.assertEqual(reported["state"], "COMPLETED")
+            self.assertEqual(reported["filesFound"], len(own))
+            self.assertEqual(reported["totalBytes"], sum(f[3] for f in own))
+
+        # Totals and groups: by name, in unsigned byte order.
+        by_name = {}
+        for _, path, name, size in files:
+            by_name.setdefault(name, []).append((path, size))
+        totals = document["totals"]
+        self.assertEqual(totals["groups"], len(by_name))
+        self.assertEqual(totals["duplicates"], sum(len(m) - 1 for m in by_name.values() if len(m) > 1))
+        self.assertEqual(totals["allBytes"], sum(size for _, _, _, size in files))
+        shared = sorted(name for name, members in by_name.items() if len(members) > 1)
+        reported_names = [bytes.fromhex(g["nameHex"]) if "nameHex" in g else g["name"].encode()
+                          for g in document["groups"]]
+        self.assertEqual(reported_names, shared)
+        for name, group in zip(shared, document["groups"]):
+            self.assertEqual(sorted(member_bytes(group, "members")), sorted(p for p, _ in by_name[name]))
+            self.assertEqual(group["totalSize"], sum(s for _, s in by_name[name]))
+        self.assertEqual(sum(c["fileCount"] for c in document["categories"]), len(files))
+        self.assertEqual(len(document["categories"]), 12)
+
+        groups = dict(zip(shared, document["groups"]))
+        # The file made first is the original.
+        self.assertEqual(groups[b"a.txt"]["original"].encode(), os.path.join(self.base, b"A/a.txt"))
+        self.assertEqual(groups[b"Photo.JPG"]["original"].encode(), os.path.join(self.base, b"A/sub/Photo.JPG"))
+        # Categories by extension: upper case still Graphics; no extension, leading and trailing dots: Other.
+        self.assertEqual(groups[b"Photo.JPG"]["category"], 2)
+        for name in (b".profile", b"notes."):
+            self.assertEqual(groups[name]["category"], 11)
+        graphics = document["categories"][2]
+        self.assertEqual((graphics["name"], graphics["duplicateCount"], graphics["duplicateSize"]),
+                         ("Graphics", 1, 700))
+        # Bytes that are not UTF-8 survive through the hex twin.
+        self.assertIn("nameHex", groups[b"caf\xe9.txt"])
+        self.assertIn("\ufffd", groups[b"caf\xe9.txt"]["name"])
+
+    def test_text_report_carries_summary_lines_and_marks_originals(self):
+        self.build_tree()
+        result = run_cli("scan", *[os.fsdecode(r) for r in self.roots])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = result.stdout
+        self.assertIn(b"Graphics :: Original Files: 1. Duplicates 1. Duplicate Sizes: 700 Bytes.\n", text)
+        self.assertIn(b"    * " + os.path.join(self.base, b"A/a.txt") + b"  (original)\n", text)
+        self.assertIn(b"      " + os.path.join(self.base, b"B/x/a.txt") + b"\n", text)
+        self.assertIn(b"COMPLETED", text)
+
+    def test_root_inside_another_root_is_scanned_twice(self):
+        self.build_tree()
+        inner = os.path.join(self.base, b"A/sub")
+        result, document = self.scan_json([self.roots[0], inner])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        photo = [g for g in document["groups"] if g["name"] == "Photo.JPG"][0]
+        path = os.path.join(self.base, b"A/sub/Photo.JPG")
+        self.assertEqual(member_bytes(photo, "members"), [path, path])
+
+    def test_bad_roots_end_with_errors_and_exit_status_one(self):
+        self.build_tree()
+        cases = {
+            "missing folder": os.path.join(self.base, b"does-not-exist"),
+            "a file": os.path.join(self.base, b"A/a.txt"),
+        }
+        for label, bad in cases.items():
+            with self.subTest(label):
+                result, document = self.scan_json([self.roots[1], bad])
+                self.assertEqual(result.returncode, 1)
+                states = [r["state"] for r in document["roots"]]
+                self.assertEqual(states, ["COMPLETED", "FINISHED [w/Errors]"])
+                self.assertEqual(document["roots"][1]["filesFound"], 0)
+                self.assertGreater(document["roots"][0]["filesFound"], 0)
+
+    def test_relative_root_gives_full_paths(self):
+        self.build_tree()
+        result = subprocess.run([CLI, "scan", "--json", "A"], cwd=self.base, capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        document = json.loads(result.stdout)
+        self.assertEqual(document["roots"][0]["path"].encode(), os.path.join(self.base, b"A/"))
+
+
+class UsageTest(unittest.TestCase):
+    def test_bad_usage_exits_two_with_a_message(self):
+        for args in ([], ["scan"], ["scan", "--json"], ["scan", "--bogus", "/tmp"], ["list", "/tmp"]):
+            with self.subTest(args=args):
+                result = run_cli(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(b"Usage: ferrulo-cli scan", result.stderr)
+
+
+class InterruptTest(TreeFixture):
+    def test_interrupt_stops_workers_and_still_reports(self):
+        for i in range(40):
+            folder = os.path.join(self.base, b"big/d%02d" % i)
+            os.makedirs(folder)
+            for j in range(500):
+                open(os.path.join(folder, b"f%04d.txt" % j), "wb").close()
+        process = subprocess.Popen([CLI, "scan", "--json", os.path.join(self.base, b"big"), self.base],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        time.sleep(0.01)
+        process.send_signal(signal.SIGINT)
+        out, _ = process.communicate(timeout=60)
+        document = json.loads(out)
+        states = [root["state"] for root in document["roots"]]
+        # The scan may have ended before the signal; either way the report is whole and the status honest.
+        if process.returncode == 0:
+            self.assertEqual(states, ["COMPLETED", "COMPLETED"])
+        else:
+            self.assertEqual(process.returncode, 1)
+            self.assertIn("FORCED STOP", states)
+
+
+if __name__ == "__main__":
+    CLI = sys.argv.pop(1)
+    unittest.main(verbosity=2)
