@@ -50,18 +50,11 @@ private:
 
 } // namespace
 
-std::string NormaliseRootPath(const std::string& typed)
+std::string AbsoluteRootPath(const std::string& typed)
 {
     std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(typed, error);
-    if (error)
-        path = typed;
-    std::string text = path.lexically_normal().native();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    if (text != "/")
-        text += '/';
-    return text;
+    const std::filesystem::path path = std::filesystem::absolute(typed, error);
+    return NormalizeRootPath(error ? typed : path.lexically_normal().native());
 }
 
 int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
@@ -74,7 +67,7 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
     const auto sink = std::make_shared<TerminalRowSink>();
     WorkerTable table(index);
     for (std::size_t row = 0; row < options.roots.size(); ++row) {
-        const std::string path = NormaliseRootPath(options.roots[row]);
+        const std::string path = AbsoluteRootPath(options.roots[row]);
         if (!table.StartRootWorker(static_cast<std::int32_t>(row), path, table.MakeRowId(), sink))
             std::fprintf(err, "Too many roots: %s is not scanned.\n", path.c_str());
     }

@@ -21,4 +21,4 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
                    const std::atomic<bool>& interrupted);
 
 // A root as the user typed it, made absolute and ending in one "/", so that member paths are full paths.
-std::string NormaliseRootPath(const std::string& typed);
+std::string AbsoluteRootPath(const std::string& typed);

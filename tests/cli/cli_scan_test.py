@@ -215,5 +215,5 @@ class InterruptTest(TreeFixture):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

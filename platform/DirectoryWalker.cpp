@@ -1,0 +1,313 @@
+#include "platform/DirectoryWalker.h"
+
+#include "platform/SystemCalls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+// O_NOFOLLOW: a folder swapped for a link between listing and opening is not followed.
+constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr std::size_t ListingBufferSize = 64 * 1024;
+
+void CloseDescriptor(int fd)
+{
+    // Not retried on EINTR: the descriptor is released either way.
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+// The entry went away (or its path no longer leads to it) since the folder was listed.
+bool IsGone(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+std::error_code IdentifyOpenFolder(int fd, FolderIdentity& identity)
+{
+    struct statx buffer {
+    };
+    if (CurrentSystemCalls().queryStatus(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &buffer) !=
+        0)
+        return LastError();
+    identity.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
+    identity.inode = buffer.stx_ino;
+    return {};
+}
+
+} // namespace
+
+DirectoryWalker::DirectoryWalker(std::size_t maxOpenFolders)
+    : maxOpenFolders(std::max<std::size_t>(maxOpenFolders, 2)), buffer(ListingBufferSize)
+{
+}
+
+DirectoryWalker::~DirectoryWalker()
+{
+    CloseAll();
+}
+
+void DirectoryWalker::CloseAll()
+{
+    for (Level& level : levels)
+        CloseDescriptor(level.fd);
+    levels.clear();
+    firstOpenLevel = 1;
+}
+
+std::error_code DirectoryWalker::ReadListing(int fd, std::string& listing)
+{
+    const SystemCalls& calls = CurrentSystemCalls();
+    for (;;) {
+        const long length = calls.readEntries(fd, buffer.data(), buffer.size());
+        if (length < 0)
+            return LastError();
+        if (length == 0)
+            return {};
+        for (long offset = 0; offset < length;) {
+            const char* record = buffer.data() + offset;
+            unsigned short recordLength = 0;
+            std::memcpy(&recordLength, record + offsetof(struct dirent64, d_reclen), sizeof recordLength);
+            if (recordLength == 0)
+                return std::make_error_code(std::errc::io_error);
+            const unsigned char type = static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]);
+            const char* name = record + offsetof(struct dirent64, d_name);
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+                listing.push_back(static_cast<char>(type));
+                listing.append(name);
+                listing.push_back('\0');
+            }
+            offset += recordLength;
+        }
+    }
+}
+
+void DirectoryWalker::ClassifyEntry(int dirFd, unsigned char type, const char* name, WalkEntry& entry,
+                                    FileStatus& status)
+{
+    entry.kind = EntryKind::PassedOver;
+    if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
+        return; // FIFOs, sockets and devices: not even queried
+
+    std::error_code error;
+    bool isLink = type == DT_LNK;
+    if (!isLink) {
+        error = QueryFileStatus(dirFd, name, FollowLinks::No, status);
+        if (error) {
+            if (!IsGone(error)) {
+                entry.kind = EntryKind::Failed;
+                entry.error = error;
+            }
+            return;
+        }
+        isLink = status.type == FileType::Symlink;
+    }
+    if (isLink) {
+        // A link stands for its target; a broken or looping link, or one whose target cannot be reached, is
+        // passed over like a vanished file.
+        if (QueryFileStatus(dirFd, name, FollowLinks::Yes, status))
+            return;
+        if (status.type == FileType::Regular) {
+            entry.kind = EntryKind::RegularFile;
+            entry.status = &status;
+        }
+        return;
+    }
+    if (status.type == FileType::Regular) {
+        entry.kind = EntryKind::RegularFile;
+        entry.status = &status;
+    } else if (status.type == FileType::Directory && status.device == rootDevice) {
+        entry.kind = EntryKind::Directory;
+        entry.status = &status;
+    }
+}
+
+bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& status, WalkVisitor& visitor)
+{
+    const std::size_t parentKeyLength = folderKey.size();
+    folderKey.append(name);
+    folderKey.push_back('/');
+    const std::string childName(name);
+
+    const int fd = CurrentSystemCalls().openAt(levels.back().fd, childName.c_str(), FolderOpenFlags);
+    if (fd < 0) {
+        const std::error_code error = LastError();
+        // Gone, or swapped for a link since it was listed: passed over like any vanished entry.
+        const bool goOn = IsGone(error) || error == std::errc::too_many_symbolic_link_levels
+                              ? true
+                              : visitor.OnUnreadableFolder(folderKey, error);
+        folderKey.resize(parentKeyLength);
+        return goOn;
+    }
+
+    FolderIdentity identity;
+    if (const std::error_code error = IdentifyOpenFolder(fd, identity)) {
+        CloseDescriptor(fd);
+        const bool goOn = visitor.OnUnreadableFolder(folderKey, error);
+        folderKey.resize(parentKeyLength);
+        return goOn;
+    }
+    if (identity.device != rootDevice || identity.inode != status.inode) {
+        // Something was mounted on it, or it was replaced, since it was listed.
+        CloseDescriptor(fd);
+        folderKey.resize(parentKeyLength);
+        return true;
+    }
+
+    Level child;
+    child.fd = fd;
+    child.keyLength = folderKey.size();
+    child.device = identity.device;
+    child.inode = identity.inode;
+    const std::error_code listError = ReadListing(fd, child.listing);
+    levels.push_back(std::move(child));
+
+    // Keep the root and the deepest folders open; the ones between are reopened on the way back up.
+    if (levels.size() - firstOpenLevel + 1 > maxOpenFolders) {
+        CloseDescriptor(levels[firstOpenLevel].fd);
+        levels[firstOpenLevel].fd = -1;
+        ++firstOpenLevel;
+    }
+
+    // What could be listed before the failure is still walked.
+    return listError ? visitor.OnUnreadableFolder(folderKey, listError) : true;
+}
+
+bool DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
+{
+    const SystemCalls& calls = CurrentSystemCalls();
+    Level& target = levels[index];
+    auto isTarget = [&target](int fd) {
+        FolderIdentity identity;
+        return !IdentifyOpenFolder(fd, identity) && identity.device == target.device && identity.inode == target.inode;
+    };
+
+    int fd = childFd >= 0 ? calls.openAt(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd >= 0 && !isTarget(fd)) {
+        CloseDescriptor(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        // The child was moved elsewhere: come down from the root one name at a time instead, each step
+        // short enough for any path length.
+        int current = levels[0].fd;
+        for (std::size_t i = 1; i <= index && current >= 0; ++i) {
+            const std::size_t start = levels[i - 1].keyLength;
+            const std::string name = folderKey.substr(start, levels[i].keyLength - start - 1);
+            const int next = calls.openAt(current, name.c_str(), FolderOpenFlags);
+            if (current != levels[0].fd)
+                CloseDescriptor(current);
+            current = next;
+        }
+        if (current >= 0 && isTarget(current)) {
+            fd = current;
+        } else if (current >= 0) {
+            CloseDescriptor(current);
+        }
+    }
+    target.fd = fd;
+    return fd >= 0;
+}
+
+WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visitor)
+{
+    CloseAll();
+    WalkOutcome outcome;
+    if (rootPath.empty()) {
+        outcome.result = WalkResult::RootFailed;
+        outcome.rootError = std::make_error_code(std::errc::no_such_file_or_directory);
+        return outcome;
+    }
+    folderKey = rootPath;
+    if (folderKey.back() != '/')
+        folderKey.push_back('/');
+
+    // The root itself may be reached through a link: the user named it.
+    const int rootFd = CurrentSystemCalls().openAt(AT_FDCWD, folderKey.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FolderIdentity rootIdentity;
+    std::error_code rootError = rootFd < 0 ? LastError() : IdentifyOpenFolder(rootFd, rootIdentity);
+    if (rootError) {
+        CloseDescriptor(rootFd);
+        outcome.result = WalkResult::RootFailed;
+        outcome.rootError = rootError;
+        return outcome;
+    }
+    rootDevice = rootIdentity.device;
+
+    Level root;
+    root.fd = rootFd;
+    root.keyLength = folderKey.size();
+    root.device = rootIdentity.device;
+    root.inode = rootIdentity.inode;
+    const std::error_code listError = ReadListing(rootFd, root.listing);
+    levels.push_back(std::move(root));
+    bool goOn = !listError || visitor.OnUnreadableFolder(folderKey, listError);
+
+    while (goOn && !levels.empty()) {
+        const std::size_t top = levels.size() - 1;
+        Level& level = levels[top];
+        if (level.cursor >= level.listing.size()) {
+            if (top > 0 && top - 1 >= 1 && top - 1 < firstOpenLevel) {
+                if (ReopenLevel(top - 1, level.fd)) {
+                    firstOpenLevel = top - 1;
+                } else {
+                    // Its remaining entries cannot be reached any more.
+                    levels[top - 1].cursor = levels[top - 1].listing.size();
+                    goOn = visitor.OnUnreadableFolder(std::string_view(folderKey).substr(0, levels[top - 1].keyLength),
+                                                      std::make_error_code(std::errc::no_such_file_or_directory));
+                    firstOpenLevel = top - 1;
+                }
+            }
+            CloseDescriptor(levels[top].fd);
+            levels.pop_back();
+            if (!levels.empty())
+                folderKey.resize(levels.back().keyLength);
+            continue;
+        }
+
+        const unsigned char type = static_cast<unsigned char>(level.listing[level.cursor]);
+        const char* name = level.listing.data() + level.cursor + 1;
+        const std::size_t nameLength = std::strlen(name);
+        level.cursor += nameLength + 2;
+
+        FileStatus status;
+        WalkEntry entry;
+        entry.folderKey = folderKey;
+        entry.name = std::string_view(name, nameLength);
+        ClassifyEntry(level.fd, type, name, entry, status);
+        goOn = visitor.OnEntry(entry);
+        if (goOn && entry.kind == EntryKind::Directory)
+            goOn = EnterFolder(entry.name, status, visitor);
+    }
+
+    if (!goOn)
+        outcome.result = WalkResult::Stopped;
+    CloseAll();
+    return outcome;
+}
+
+} // namespace platform

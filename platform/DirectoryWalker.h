@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/FileStatus.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace platform
+{
+
+enum class EntryKind : std::uint8_t {
+    RegularFile, // a regular file, or a link to one (status then describes the target)
+    Directory,   // a folder that the walk enters right after this entry
+    PassedOver,  // links to folders, broken links, mount points, FIFOs, sockets, devices, vanished entries
+    Failed,      // the status query failed for another reason than the entry being gone
+};
+
+struct WalkEntry {
+    std::string_view folderKey; // the parent folder with one trailing "/" ("/" for entries of "/")
+    std::string_view name;      // the bytes the file system gives, unconverted
+    EntryKind kind = EntryKind::PassedOver;
+    const FileStatus* status = nullptr; // for RegularFile and Directory
+    std::error_code error;              // for Failed
+};
+
+// Receives the walk's entries on the walking thread. Returning false from either function ends the walk.
+class WalkVisitor
+{
+public:
+    virtual ~WalkVisitor() = default;
+    virtual bool OnEntry(const WalkEntry& entry) = 0;
+    // A folder that could not be opened or listed; the walk goes on with its next sibling.
+    virtual bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) = 0;
+};
+
+enum class WalkResult : std::uint8_t { Completed, Stopped, RootFailed };
+
+struct WalkOutcome {
+    WalkResult result = WalkResult::Completed;
+    std::error_code rootError; // for RootFailed
+};
+
+// Depth-first walk of a folder tree that stays on the root's file system and never follows links to folders.
+// Each folder is listed whole before its entries are reported, and a subfolder is entered right after its own
+// entry. Every call is relative to an open folder, so neither the depth of a tree nor the length of its paths
+// is limited by PATH_MAX or the C++ stack; at most `maxOpenFolders` folders are held open at once (ancestors
+// beyond that are reopened through "..", checked by device and inode, when the walk climbs back to them).
+// Each regular file costs one statx. Special files are never opened.
+class DirectoryWalker
+{
+public:
+    static constexpr std::size_t DefaultMaxOpenFolders = 64;
+
+    explicit DirectoryWalker(std::size_t maxOpenFolders = DefaultMaxOpenFolders);
+    ~DirectoryWalker();
+    DirectoryWalker(const DirectoryWalker&) = delete;
+    DirectoryWalker& operator=(const DirectoryWalker&) = delete;
+
+    // `rootPath` is a folder, with or without its trailing "/" (links to it are followed).
+    WalkOutcome Walk(const std::string& rootPath, WalkVisitor& visitor);
+
+private:
+    struct Level {
+        int fd = -1;         // -1 while closed to keep descriptors bounded
+        std::string listing; // per entry: the d_type byte, the name, a NUL
+        std::size_t cursor = 0;
+        std::size_t keyLength = 0; // length of folderKey while this level is being listed
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
+    std::error_code ReadListing(int fd, std::string& listing);
+    void ClassifyEntry(int dirFd, unsigned char type, const char* name, WalkEntry& entry, FileStatus& status);
+    bool EnterFolder(std::string_view name, const FileStatus& status, WalkVisitor& visitor);
+    bool ReopenLevel(std::size_t index, int childFd);
+    void CloseAll();
+
+    std::size_t maxOpenFolders;
+    std::vector<Level> levels;
+    std::size_t firstOpenLevel = 1; // levels 1 .. firstOpenLevel-1 are closed; level 0 (the root) stays open
+    std::string folderKey;
+    std::uint64_t rootDevice = 0;
+    std::vector<char> buffer;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/FileStatus.h"
+
+#include "platform/SystemCalls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+
+namespace platform
+{
+
+namespace
+{
+
+FileTime FromTimestamp(const struct statx_timestamp& timestamp)
+{
+    return FileTimeFromUnix(timestamp.tv_sec, timestamp.tv_nsec);
+}
+
+FileType TypeOf(std::uint16_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return FileType::Regular;
+    case S_IFDIR:
+        return FileType::Directory;
+    case S_IFLNK:
+        return FileType::Symlink;
+    default:
+        return FileType::Other;
+    }
+}
+
+} // namespace
+
+int StatusQueryFlags(FollowLinks follow)
+{
+    return AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT | (follow == FollowLinks::No ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+unsigned int StatusQueryMask()
+{
+    return STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+}
+
+FileStatus FileStatusFromStatx(const struct statx& buffer)
+{
+    FileStatus status;
+    status.type = TypeOf(buffer.stx_mode);
+    status.size = buffer.stx_size;
+    status.accessed = (buffer.stx_mask & STATX_ATIME) != 0 ? FromTimestamp(buffer.stx_atime) : 0;
+    status.modified = (buffer.stx_mask & STATX_MTIME) != 0 ? FromTimestamp(buffer.stx_mtime) : 0;
+    status.hasBirthTime = (buffer.stx_mask & STATX_BTIME) != 0;
+    status.created = status.hasBirthTime ? FromTimestamp(buffer.stx_btime) : status.modified;
+    status.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
+    status.inode = buffer.stx_ino;
+    return status;
+}
+
+std::error_code QueryFileStatus(int dirFd, const char* path, FollowLinks follow, FileStatus& status)
+{
+    struct statx buffer {
+    };
+    if (CurrentSystemCalls().queryStatus(dirFd, path, StatusQueryFlags(follow), StatusQueryMask(), &buffer) != 0)
+        return std::error_code(errno, std::generic_category());
+    status = FileStatusFromStatx(buffer);
+    return {};
+}
+
+std::optional<FileStatus> GetFileStatus(const std::string& path, FollowLinks follow, std::error_code& error)
+{
+    FileStatus status;
+    // statx("") would name the working folder only with AT_EMPTY_PATH; an empty path names no file.
+    error = path.empty() ? std::make_error_code(std::errc::no_such_file_or_directory)
+                         : QueryFileStatus(AT_FDCWD, path.c_str(), follow, status);
+    if (error)
+        return std::nullopt;
+    return status;
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/FileTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+struct statx;
+
+namespace platform
+{
+
+enum class FileType : std::uint8_t { Regular, Directory, Symlink, Other };
+enum class FollowLinks : std::uint8_t { No, Yes };
+
+struct FileStatus {
+    FileType type = FileType::Other;
+    std::uint64_t size = 0;
+    // Birth time; the last-write time stands in where the file system keeps none.
+    FileTime created = 0;
+    FileTime accessed = 0;
+    FileTime modified = 0;
+    bool hasBirthTime = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+// The statx flags every query uses: don't make network file systems fetch fresh attributes, and don't mount
+// an automount point just because a walk passed by it.
+int StatusQueryFlags(FollowLinks follow);
+// Everything FileStatus holds.
+unsigned int StatusQueryMask();
+
+FileStatus FileStatusFromStatx(const struct statx& buffer);
+
+// Status of `path` relative to the folder open as `dirFd` (AT_FDCWD for the working folder). Returns the
+// failure of the query, leaving `status` as it was.
+std::error_code QueryFileStatus(int dirFd, const char* path, FollowLinks follow, FileStatus& status);
+
+// Status of `path`; nullopt with `error` set when the query fails.
+std::optional<FileStatus> GetFileStatus(const std::string& path, FollowLinks follow, std::error_code& error);
+
+} // namespace platform

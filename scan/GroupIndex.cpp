@@ -1,0 +1,426 @@
+#include "scan/GroupIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <utility>
+
+// ---------------------------------------------------------------------------------------------------------------
+// MemberList
+
+MemberList::MemberList(MemberList&& other) noexcept : count(other.count), capacity(other.capacity)
+{
+    if (other.capacity <= 1)
+        storage.inlineMember = other.storage.inlineMember;
+    else
+        storage.heap = other.storage.heap;
+    other.count = 0;
+    other.capacity = 1;
+    other.storage.inlineMember = GroupMember();
+}
+
+MemberList& MemberList::operator=(MemberList&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        count = other.count;
+        capacity = other.capacity;
+        if (other.capacity <= 1)
+            storage.inlineMember = other.storage.inlineMember;
+        else
+            storage.heap = other.storage.heap;
+        other.count = 0;
+        other.capacity = 1;
+        other.storage.inlineMember = GroupMember();
+    }
+    return *this;
+}
+
+MemberList::~MemberList()
+{
+    clear();
+}
+
+GroupMember* MemberList::data()
+{
+    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+}
+
+const GroupMember* MemberList::data() const
+{
+    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+}
+
+void MemberList::push_back(GroupMember member)
+{
+    if (count == capacity) {
+        if (capacity > std::numeric_limits<std::uint32_t>::max() / 2)
+            throw std::length_error("MemberList is full");
+        const std::uint32_t newCapacity = capacity * 2;
+        auto* grown = std::allocator<GroupMember>().allocate(newCapacity);
+        std::uninitialized_copy(data(), data() + count, grown);
+        if (capacity > 1)
+            std::allocator<GroupMember>().deallocate(storage.heap, capacity);
+        storage.heap = grown;
+        capacity = newCapacity;
+    }
+    data()[count++] = member;
+}
+
+void MemberList::clear()
+{
+    if (capacity > 1)
+        std::allocator<GroupMember>().deallocate(storage.heap, capacity);
+    storage.inlineMember = GroupMember();
+    count = 0;
+    capacity = 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// DuplicateGroup
+
+std::string DuplicateGroup::CreatedText() const
+{
+    return originalElected ? platform::CalendarText(originalCreated) : std::string();
+}
+
+std::string DuplicateGroup::AccessedText() const
+{
+    return originalElected ? platform::CalendarText(platform::ToLocalCalendarOrUtc(originalAccessed)) : std::string();
+}
+
+std::string DuplicateGroup::ModifiedText() const
+{
+    return originalElected ? platform::CalendarText(platform::ToLocalCalendarOrUtc(originalModified)) : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GroupIndex
+
+namespace
+{
+
+std::uint32_t HashName(std::string_view name)
+{
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// The first eight bytes, big-endian and zero-padded: comparing two of them orders most names without touching the
+// names themselves; equal prefixes fall back to the full comparison.
+std::uint64_t SortPrefix(std::string_view name)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix <<= 8;
+        if (i < name.size())
+            prefix |= static_cast<unsigned char>(name[i]);
+    }
+    return prefix;
+}
+
+constexpr char EmptyName[] = "";
+
+} // namespace
+
+void GroupIndex::ChunkDeleter::operator()(DuplicateGroup* chunk) const
+{
+    std::allocator<DuplicateGroup>().deallocate(chunk, GroupsPerChunk);
+}
+
+GroupIndex::GroupIndex() = default;
+
+GroupIndex::~GroupIndex()
+{
+    Clear();
+}
+
+void GroupIndex::Clear()
+{
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot)
+        std::destroy_at(&GroupAt(slot));
+    // swap() rather than clear(): the memory goes back now, not at the next scan.
+    std::vector<std::unique_ptr<DuplicateGroup[], ChunkDeleter>>().swap(chunks);
+    slotCount = 0;
+    liveCount = 0;
+    std::vector<Bucket>().swap(buckets);
+    usedBuckets = 0;
+    std::vector<std::unique_ptr<char[]>>().swap(nameBlocks);
+    std::vector<std::unique_ptr<char[]>>().swap(largeNames);
+    nameBlockUsed = NameBlockSize;
+    std::vector<std::uint32_t>().swap(sortedSlots);
+    sortedDirty = false;
+}
+
+std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) const
+{
+    if (buckets.empty())
+        return std::numeric_limits<std::size_t>::max();
+    const std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket& bucket = buckets[i];
+        if (bucket.slotPlusOne == 0)
+            return std::numeric_limits<std::size_t>::max();
+        if (bucket.slotPlusOne != Tombstone && bucket.hash == hash && GroupAt(bucket.slotPlusOne - 1).key == name)
+            return i;
+    }
+}
+
+void GroupIndex::GrowTable()
+{
+    std::size_t capacity = 16;
+    while (capacity * 3 < (liveCount + 1) * 4 * 2) // leave the table at most 3/8 full after a rebuild
+        capacity *= 2;
+    std::vector<Bucket> old;
+    old.swap(buckets);
+    buckets.assign(capacity, Bucket{});
+    const std::size_t mask = capacity - 1;
+    for (const Bucket& bucket : old) {
+        if (bucket.slotPlusOne == 0 || bucket.slotPlusOne == Tombstone)
+            continue;
+        std::size_t i = bucket.hash & mask;
+        while (buckets[i].slotPlusOne != 0)
+            i = (i + 1) & mask;
+        buckets[i] = bucket;
+    }
+    usedBuckets = liveCount;
+}
+
+std::string_view GroupIndex::StoreName(std::string_view name)
+{
+    if (name.empty())
+        return {EmptyName, 0};
+    if (name.size() > NameBlockSize / 4) {
+        largeNames.push_back(std::make_unique_for_overwrite<char[]>(name.size()));
+        std::memcpy(largeNames.back().get(), name.data(), name.size());
+        return {largeNames.back().get(), name.size()};
+    }
+    if (NameBlockSize - nameBlockUsed < name.size()) {
+        nameBlocks.push_back(std::make_unique_for_overwrite<char[]>(NameBlockSize));
+        nameBlockUsed = 0;
+    }
+    char* target = nameBlocks.back().get() + nameBlockUsed;
+    std::memcpy(target, name.data(), name.size());
+    nameBlockUsed += name.size();
+    return {target, name.size()};
+}
+
+DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name)
+{
+    const std::uint32_t hash = HashName(name);
+    if (const std::size_t found = FindBucket(name, hash); found != std::numeric_limits<std::size_t>::max())
+        return GroupAt(buckets[found].slotPlusOne - 1);
+
+    if (slotCount == Tombstone - 1)
+        throw std::length_error("GroupIndex is full");
+    if ((usedBuckets + 1) * 4 > buckets.size() * 3)
+        GrowTable();
+
+    const std::uint32_t slot = slotCount;
+    if (slot / GroupsPerChunk == chunks.size())
+        chunks.emplace_back(std::allocator<DuplicateGroup>().allocate(GroupsPerChunk));
+    const std::string_view storedName = StoreName(name);
+    DuplicateGroup* group = std::construct_at(&chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]);
+    ++slotCount;
+    group->key = storedName;
+    // A year ahead of now: the first member is elected unless its creation time lies even later.
+    group->originalCreated = platform::CurrentUtcCalendar();
+    ++group->originalCreated.year;
+
+    const std::size_t mask = buckets.size() - 1;
+    std::size_t i = hash & mask;
+    while (buckets[i].slotPlusOne != 0 && buckets[i].slotPlusOne != Tombstone)
+        i = (i + 1) & mask;
+    if (buckets[i].slotPlusOne == 0)
+        ++usedBuckets;
+    buckets[i] = Bucket{slot + 1, hash};
+    ++liveCount;
+    sortedDirty = true;
+    return *group;
+}
+
+DuplicateGroup* GroupIndex::Find(std::string_view name)
+{
+    const std::size_t found = FindBucket(name, HashName(name));
+    return found == std::numeric_limits<std::size_t>::max() ? nullptr : &GroupAt(buckets[found].slotPlusOne - 1);
+}
+
+const DuplicateGroup* GroupIndex::Find(std::string_view name) const
+{
+    const std::size_t found = FindBucket(name, HashName(name));
+    return found == std::numeric_limits<std::size_t>::max() ? nullptr : &GroupAt(buckets[found].slotPlusOne - 1);
+}
+
+bool GroupIndex::Erase(std::string_view name)
+{
+    const std::size_t found = FindBucket(name, HashName(name));
+    if (found == std::numeric_limits<std::size_t>::max())
+        return false;
+    // The slot stays allocated and in the sorted list (so a walk in progress is not disturbed); a null key marks
+    // it as gone.
+    GroupAt(buckets[found].slotPlusOne - 1) = DuplicateGroup();
+    buckets[found].slotPlusOne = Tombstone;
+    --liveCount;
+    return true;
+}
+
+void GroupIndex::EnsureSorted() const
+{
+    if (!sortedDirty)
+        return;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    order.reserve(liveCount);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        const DuplicateGroup& group = GroupAt(slot);
+        if (group.key.data() != nullptr)
+            order.emplace_back(SortPrefix(group.key), slot);
+    }
+    std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        // string_view compares with memcmp: unsigned bytes, a shorter prefix first.
+        return GroupAt(a.second).key < GroupAt(b.second).key;
+    });
+    sortedSlots.clear();
+    sortedSlots.shrink_to_fit();
+    sortedSlots.reserve(order.size());
+    for (const auto& entry : order)
+        sortedSlots.push_back(entry.second);
+    sortedDirty = false;
+}
+
+std::size_t GroupIndex::MemoryUsage() const
+{
+    std::size_t bytes = chunks.size() * GroupsPerChunk * sizeof(DuplicateGroup);
+    bytes += buckets.capacity() * sizeof(Bucket);
+    bytes += nameBlocks.size() * NameBlockSize;
+    bytes += sortedSlots.capacity() * sizeof(std::uint32_t);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        const DuplicateGroup& group = GroupAt(slot);
+        if (group.members.size() > 1)
+            bytes += group.members.size() * sizeof(GroupMember);
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// FolderRegistry
+
+std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey)
+{
+    if (const auto found = folderIds.find(folderKey); found != folderIds.end())
+        return found->second;
+    if (folders_.size() >= static_cast<std::size_t>(MaxFolderId))
+        return 0;
+    const auto id = static_cast<std::int32_t>(folders_.size() + 1);
+    folders_.push_back(FolderEntry{id, std::string(folderKey)});
+    try {
+        folderIds.emplace(std::string_view(folders_.back().path), id);
+    } catch (...) {
+        folders_.pop_back();
+        throw;
+    }
+    return id;
+}
+
+const std::string* FolderRegistry::FolderPathOf(std::int32_t id) const
+{
+    if (id < 1 || static_cast<std::size_t>(id) > folders_.size())
+        return nullptr;
+    return &folders_[static_cast<std::size_t>(id) - 1].path;
+}
+
+void FolderRegistry::Clear()
+{
+    folderIds.clear();
+    folders_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// ScanIndex
+
+ScanIndex& TheScanIndex()
+{
+    static ScanIndex index;
+    return index;
+}
+
+void ClearIndex(ScanIndex& index)
+{
+    index.groups.Clear();
+    index.folders.Clear();
+    ResetCategoryTable(index.categories);
+}
+
+std::optional<std::string> MemberPath(const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member)
+{
+    const std::string* folder = folders.FolderPathOf(member.FolderId());
+    if (folder == nullptr)
+        return std::nullopt;
+    std::string path;
+    path.reserve(folder->size() + 1 + group.key.size());
+    path = *folder;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(group.key);
+    return path;
+}
+
+std::optional<std::string> MemberPath(const ScanIndex& index, const DuplicateGroup& group, GroupMember member)
+{
+    return MemberPath(index.folders, group, member);
+}
+
+namespace
+{
+
+// The running figures are replaced by a recount after the scan; a group of many thousand members must not
+// overflow them meanwhile.
+std::int32_t SaturatingAdd(std::int32_t value, std::uint64_t amount)
+{
+    const std::int64_t sum =
+        static_cast<std::int64_t>(value) +
+        static_cast<std::int64_t>(std::min<std::uint64_t>(amount, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
+                    std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
+                    platform::FileTime modified)
+{
+    if (folderId < 1 || folderId > MaxFolderId)
+        return false;
+
+    DuplicateGroup& group = index.groups.FindOrCreate(fileName);
+    group.lastFolderId = folderId;
+    group.category = category;
+    group.deletedCount = 0;
+
+    // The first member is always elected, even with a creation time more than a year ahead (a wrong clock, a
+    // restored backup): otherwise the group's original would name no member at all, and no copy would be kept
+    // from deletion. On equal times the member that came first stays the original.
+    if (!group.originalElected ||
+        platform::CalendarToFileTime(localCreated) < platform::CalendarToFileTime(group.originalCreated)) {
+        group.originalCreated = localCreated;
+        group.originalAccessed = accessed;
+        group.originalModified = modified;
+        group.originalFolderId = folderId;
+        group.originalSize = size;
+        group.originalElected = true;
+    }
+
+    group.totalSize += size;
+    const bool hadMember = !group.members.empty();
+    group.members.push_back(GroupMember::ForFolder(folderId));
+
+    const std::size_t memberCount = group.members.size();
+    if (memberCount > 1 && category >= 0 && category < CategoryTableSize) {
+        FileCategory& entry = index.categories[category];
+        entry.duplicateCount = SaturatingAdd(entry.duplicateCount, memberCount);
+        entry.duplicateSize += size;
+    }
+    return hadMember;
+}

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "platform/FileTime.h"
+#include "scan/CategoryTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The folder id shares a signed 32-bit word with the check byte, so larger ids cannot be stored.
+constexpr std::int32_t MaxFolderId = 8'388'607;
+
+// One file of a group: two 32-bit words. folderAndCheck holds the folder id in bits 8..31 and the check byte in
+// bits 0..7.
+struct GroupMember {
+    std::int32_t deleted = 0;
+    std::int32_t folderAndCheck = 0;
+
+    std::int32_t FolderId() const { return folderAndCheck >> 8; }
+    bool IsChecked() const { return (folderAndCheck & 0xFF) != 0; }
+    void SetChecked(bool checked)
+    {
+        folderAndCheck =
+            static_cast<std::int32_t>((static_cast<std::uint32_t>(folderAndCheck) & ~0xFFu) | (checked ? 1u : 0u));
+    }
+    static GroupMember ForFolder(std::int32_t folderId)
+    {
+        GroupMember member;
+        member.folderAndCheck = static_cast<std::int32_t>(static_cast<std::uint32_t>(folderId) << 8);
+        return member;
+    }
+};
+static_assert(sizeof(GroupMember) == 8);
+
+// Most groups hold a single file, so the first member lives inside the list and only larger groups allocate.
+class MemberList
+{
+public:
+    MemberList() = default;
+    MemberList(const MemberList&) = delete;
+    MemberList& operator=(const MemberList&) = delete;
+    MemberList(MemberList&& other) noexcept;
+    MemberList& operator=(MemberList&& other) noexcept;
+    ~MemberList();
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    GroupMember& operator[](std::size_t i) { return data()[i]; }
+    const GroupMember& operator[](std::size_t i) const { return data()[i]; }
+    GroupMember* begin() { return data(); }
+    GroupMember* end() { return data() + count; }
+    const GroupMember* begin() const { return data(); }
+    const GroupMember* end() const { return data() + count; }
+    void push_back(GroupMember member);
+    void clear();
+
+private:
+    // Out of line on purpose: inlined, g++ cannot tell the inline branch from the heap one and warns about
+    // array bounds at every constant index above 0.
+    GroupMember* data();
+    const GroupMember* data() const;
+
+    union Storage {
+        GroupMember inlineMember;
+        GroupMember* heap;
+        Storage() : inlineMember() {}
+    } storage;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 1;
+};
+
+// All files of one name. The original's creation text is made from `originalCreated` (the local calendar time of
+// its creation) and the other two from the stored file times, on demand, so a group carries no text of its own.
+struct DuplicateGroup {
+    std::uint64_t totalSize = 0;
+    std::int32_t lastFolderId = -1;
+    std::int32_t category = 0;
+    std::int32_t originalChecked = 0;
+    std::int32_t checkedCount = 0;
+    std::int32_t originalIndex = -1;
+    std::int32_t originalFolderId = 1;
+    std::int32_t deletedCount = 0;
+    bool originalElected = false;
+    std::uint64_t originalSize = 0;
+    platform::CalendarTime originalCreated; // set to the current UTC time with the year plus one on creation
+    platform::FileTime originalAccessed = 0;
+    platform::FileTime originalModified = 0;
+    MemberList members;
+    std::string_view key; // the file name; its bytes belong to the index and stay put until Clear
+
+    // "" until an original has been elected.
+    std::string CreatedText() const;
+    std::string AccessedText() const;
+    std::string ModifiedText() const;
+
+    bool HasDuplicates() const { return members.size() >= 2; }
+};
+
+// File name -> group, case-sensitive. Lookups hash; iteration runs in ascending unsigned-byte order of the names
+// (a shorter prefix first), kept as a sorted list that is rebuilt when groups were added since the last walk.
+// Groups never move, so references stay valid until Clear (an erased group stays readable, emptied).
+// Not thread-safe: writers hold the index mutex, readers run once no writer does.
+class GroupIndex
+{
+public:
+    GroupIndex();
+    ~GroupIndex();
+    GroupIndex(const GroupIndex&) = delete;
+    GroupIndex& operator=(const GroupIndex&) = delete;
+
+    DuplicateGroup& FindOrCreate(std::string_view name);
+    DuplicateGroup* Find(std::string_view name);
+    const DuplicateGroup* Find(std::string_view name) const;
+    // Allowed during ForEachInKeyOrder; a group erased before the walk reaches it is not visited.
+    bool Erase(std::string_view name);
+
+    std::size_t size() const { return liveCount; }
+    bool empty() const { return liveCount == 0; }
+    void Clear();
+
+    // f(DuplicateGroup&). f may erase groups but must not create any.
+    template <class F> void ForEachInKeyOrder(F&& f)
+    {
+        EnsureSorted();
+        for (std::size_t i = 0; i < sortedSlots.size(); ++i) {
+            DuplicateGroup& group = GroupAt(sortedSlots[i]);
+            if (group.key.data() != nullptr)
+                f(group);
+        }
+    }
+    template <class F> void ForEachInKeyOrder(F&& f) const
+    {
+        EnsureSorted();
+        for (std::size_t i = 0; i < sortedSlots.size(); ++i) {
+            const DuplicateGroup& group = GroupAt(sortedSlots[i]);
+            if (group.key.data() != nullptr)
+                f(group);
+        }
+    }
+
+    // Bytes held by the index's own structures (groups, names, member lists, hash and order tables).
+    std::size_t MemoryUsage() const;
+
+private:
+    static constexpr std::size_t GroupsPerChunk = 4096;
+    static constexpr std::size_t NameBlockSize = 256 * 1024;
+
+    DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
+    std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
+    void GrowTable();
+    std::string_view StoreName(std::string_view name);
+    void EnsureSorted() const;
+
+    struct ChunkDeleter {
+        void operator()(DuplicateGroup* chunk) const;
+    };
+    // Chunks hold raw storage; groups are constructed in place as they are created.
+    std::vector<std::unique_ptr<DuplicateGroup[], ChunkDeleter>> chunks;
+    std::uint32_t slotCount = 0; // groups ever created since Clear, erased ones included
+    std::size_t liveCount = 0;
+
+    struct Bucket {
+        std::uint32_t slotPlusOne = 0; // 0 = empty, Tombstone = erased
+        std::uint32_t hash = 0;
+    };
+    static constexpr std::uint32_t Tombstone = 0xFFFFFFFFu;
+    std::vector<Bucket> buckets;
+    std::size_t usedBuckets = 0; // live entries and tombstones
+
+    std::vector<std::unique_ptr<char[]>> nameBlocks;
+    std::size_t nameBlockUsed = NameBlockSize;
+    std::vector<std::unique_ptr<char[]>> largeNames;
+
+    mutable std::vector<std::uint32_t> sortedSlots;
+    mutable bool sortedDirty = false;
+};
+
+struct FolderEntry {
+    std::int32_t id;
+    std::string path;
+};
+
+// Folder key -> dense id from 1. A key is the parent folder as the walk gives it with exactly one trailing "/"
+// ("/" itself for files in the root); letter case is kept.
+class FolderRegistry
+{
+public:
+    // 0 when the key cannot get an id because MaxFolderId folders are registered already.
+    std::int32_t RegisterFolder(std::string_view folderKey);
+    // nullptr when id - 1 is no position in the registry.
+    const std::string* FolderPathOf(std::int32_t id) const;
+    std::size_t size() const { return folders_.size(); }
+    void Clear();
+    const std::deque<FolderEntry>& folders() const { return folders_; }
+
+private:
+    std::deque<FolderEntry> folders_;
+    // Views into the paths of folders_, whose elements never move.
+    std::unordered_map<std::string_view, std::int32_t> folderIds;
+};
+
+// The process-wide scan results: groups, folders and categories, guarded by `mutex` while scan workers run.
+struct ScanIndex {
+    GroupIndex groups;
+    FolderRegistry folders;
+    CategoryTable categories;
+    std::mutex mutex;
+};
+
+ScanIndex& TheScanIndex();
+
+// Empties groups and folders (ids restart at 1) and resets the category table. Takes no lock: call it while no
+// worker runs.
+void ClearIndex(ScanIndex& index);
+
+// Folder path + file name; nullopt when the member's folder id has no entry (readers pass over such members).
+std::optional<std::string> MemberPath(const ScanIndex& index, const DuplicateGroup& group, GroupMember member);
+std::optional<std::string> MemberPath(const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member);
+
+// The index update for one regular file, made by a scan worker that holds index.mutex. The caller has already
+// classified the extension, added 1 to that category's fileCount and registered the folder (both may be cached
+// per directory / per extension, since ids never change during a scan). This finds or creates the group of
+// fileName, sets lastFolderId, category and deletedCount = 0, elects the file as original when localCreated is
+// strictly earlier than the current original's time (both compared as CalendarToFileTime), adds size to
+// totalSize, appends the member and, once the group holds n > 1 members, adds n to the category's duplicateCount
+// and size to its duplicateSize.
+// Returns true when the group already had a member (the caller adds 1 to its root's duplicatesFound).
+// A folderId outside 1..MaxFolderId changes nothing and returns false.
+bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
+                    std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
+                    platform::FileTime modified);

@@ -1,0 +1,149 @@
+#include "platform/FileTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
+
+using namespace platform;
+
+namespace
+{
+
+// Pins the process's zone for one test and puts the old one back.
+class ZoneGuard
+{
+public:
+    explicit ZoneGuard(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            previous = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (previous)
+            setenv("TZ", previous->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> previous;
+};
+
+CalendarTime Calendar(int year, int month, int day, int hour, int minute, int second, int millisecond = 0)
+{
+    CalendarTime c;
+    c.year = static_cast<std::uint16_t>(year);
+    c.month = static_cast<std::uint16_t>(month);
+    c.day = static_cast<std::uint16_t>(day);
+    c.hour = static_cast<std::uint16_t>(hour);
+    c.minute = static_cast<std::uint16_t>(minute);
+    c.second = static_cast<std::uint16_t>(second);
+    c.millisecond = static_cast<std::uint16_t>(millisecond);
+    return c;
+}
+
+} // namespace
+
+TEST(FileTime, UnixConversionCountsFromSixteenHundredOne)
+{
+    EXPECT_EQ(FileTimeFromUnix(0, 0), 116'444'736'000'000'000);
+    // Below 100 ns is dropped, not rounded.
+    EXPECT_EQ(FileTimeFromUnix(1, 199), 116'444'736'010'000'001);
+    EXPECT_EQ(FileTimeFromUnix(-UnixEpochSeconds, 0), 0);
+    // Times a file system can hold but 64-bit ticks cannot stick to the ends instead of wrapping.
+    EXPECT_EQ(FileTimeFromUnix(std::numeric_limits<std::int64_t>::max(), 0), std::numeric_limits<FileTime>::max());
+    EXPECT_EQ(FileTimeFromUnix(std::numeric_limits<std::int64_t>::min(), 0), std::numeric_limits<FileTime>::min());
+    EXPECT_EQ(CalendarToFileTime(Calendar(65535, 12, 31, 23, 59, 59, 999)), std::numeric_limits<FileTime>::max());
+}
+
+TEST(FileTime, UtcCalendarRoundTrips)
+{
+    struct Case {
+        CalendarTime calendar;
+        int dayOfWeek;
+    };
+    const Case cases[] = {
+        {Calendar(1601, 1, 1, 0, 0, 0), 1},          // the zero file time, a Monday
+        {Calendar(1970, 1, 1, 0, 0, 0), 4},          // Thursday
+        {Calendar(2000, 2, 29, 23, 59, 59, 999), 2}, // leap day of a century leap year
+        {Calendar(2024, 7, 3, 9, 5, 7, 250), 3},     {Calendar(2100, 3, 1, 12, 0, 0), 1},
+        {Calendar(1600, 12, 31, 19, 0, 0), 0}, // before the zero file time
+    };
+    for (const Case& c : cases) {
+        const FileTime time = CalendarToFileTime(c.calendar);
+        CalendarTime back = ToUtcCalendar(time);
+        EXPECT_EQ(back.dayOfWeek, c.dayOfWeek) << back.year << "-" << back.month << "-" << back.day;
+        back.dayOfWeek = 0;
+        EXPECT_EQ(back, c.calendar) << c.calendar.year;
+    }
+    EXPECT_EQ(CalendarToFileTime(Calendar(1601, 1, 1, 0, 0, 0)), 0);
+    EXPECT_LT(CalendarToFileTime(Calendar(1600, 12, 31, 19, 0, 0)), 0);
+}
+
+TEST(FileTime, CalendarComparisonIsAtMillisecondResolution)
+{
+    const FileTime a = FileTimeFromUnix(1'700'000'000, 123'400'000);
+    const FileTime b = FileTimeFromUnix(1'700'000'000, 123'999'999);
+    EXPECT_EQ(CalendarToFileTime(ToUtcCalendar(a)), CalendarToFileTime(ToUtcCalendar(b)));
+    const FileTime c = FileTimeFromUnix(1'700'000'000, 124'000'000);
+    EXPECT_LT(CalendarToFileTime(ToUtcCalendar(a)), CalendarToFileTime(ToUtcCalendar(c)));
+}
+
+TEST(FileTime, OutOfRangeFieldsStillCompare)
+{
+    // The current time plus a year can land on 29 February of a common year.
+    EXPECT_EQ(CalendarToFileTime(Calendar(2025, 2, 29, 0, 0, 0)), CalendarToFileTime(Calendar(2025, 3, 1, 0, 0, 0)));
+    EXPECT_EQ(CalendarToFileTime(Calendar(2025, 13, 1, 0, 0, 0)), CalendarToFileTime(Calendar(2026, 1, 1, 0, 0, 0)));
+    EXPECT_EQ(CalendarToFileTime(Calendar(2025, 0, 1, 0, 0, 0)), CalendarToFileTime(Calendar(2024, 12, 1, 0, 0, 0)));
+}
+
+TEST(FileTime, LocalCalendarFollowsTheZoneRulesOfThatDate)
+{
+    ZoneGuard zone("EST5EDT,M3.2.0,M11.1.0");
+    const FileTime summer = CalendarToFileTime(Calendar(2024, 7, 3, 13, 5, 7, 42));
+    const FileTime winter = CalendarToFileTime(Calendar(2024, 1, 3, 13, 5, 7));
+    const auto summerLocal = ToLocalCalendar(summer);
+    const auto winterLocal = ToLocalCalendar(winter);
+    ASSERT_TRUE(summerLocal && winterLocal);
+    EXPECT_EQ(summerLocal->hour, 9);
+    EXPECT_EQ(summerLocal->millisecond, 42);
+    EXPECT_EQ(summerLocal->dayOfWeek, 3);
+    EXPECT_EQ(winterLocal->hour, 8);
+
+    // West of UTC the zero file time falls in 1600: still a valid, earlier key.
+    const auto zeroLocal = ToLocalCalendar(0);
+    ASSERT_TRUE(zeroLocal);
+    EXPECT_EQ(zeroLocal->year, 1600);
+    EXPECT_LT(CalendarToFileTime(*zeroLocal), 0);
+}
+
+TEST(FileTime, LocalCalendarFailsOnlyBeyondTheCalendar)
+{
+    ZoneGuard zone("UTC0");
+    EXPECT_EQ(ToLocalCalendar(FileTimeFromUnix(1'000'000'000, 0)), ToUtcCalendar(FileTimeFromUnix(1'000'000'000, 0)));
+    const FileTime farAhead = std::numeric_limits<FileTime>::max();
+    ASSERT_TRUE(ToLocalCalendar(farAhead).has_value());
+    EXPECT_EQ(ToLocalCalendar(farAhead)->year, 30828);
+
+    // Years before 0 do not fit the calendar fields: the fallback still gives a key (clamped to year 0).
+    const FileTime farBack = std::numeric_limits<FileTime>::min();
+    EXPECT_FALSE(ToLocalCalendar(farBack).has_value());
+    EXPECT_EQ(ToLocalCalendarOrUtc(farBack).year, 0);
+}
+
+TEST(FileTime, CurrentUtcCalendarIsNow)
+{
+    const std::time_t before = std::time(nullptr);
+    const FileTime now = CalendarToFileTime(CurrentUtcCalendar());
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(now, FileTimeFromUnix(before, 0));
+    EXPECT_LT(now, FileTimeFromUnix(after + 1, 0));
+}

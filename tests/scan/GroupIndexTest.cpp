@@ -1,0 +1,340 @@
+#include "scan/GroupIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::CalendarTime;
+
+namespace
+{
+
+CalendarTime Calendar(int year, int month, int day, int hour, int minute, int second, int millisecond = 0)
+{
+    CalendarTime c;
+    c.year = static_cast<std::uint16_t>(year);
+    c.month = static_cast<std::uint16_t>(month);
+    c.day = static_cast<std::uint16_t>(day);
+    c.hour = static_cast<std::uint16_t>(hour);
+    c.minute = static_cast<std::uint16_t>(minute);
+    c.second = static_cast<std::uint16_t>(second);
+    c.millisecond = static_cast<std::uint16_t>(millisecond);
+    return c;
+}
+
+std::vector<std::string> KeysInOrder(const GroupIndex& groups)
+{
+    std::vector<std::string> keys;
+    groups.ForEachInKeyOrder([&keys](const DuplicateGroup& group) { keys.emplace_back(group.key); });
+    return keys;
+}
+
+class ScanIndexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ClearIndex(index); }
+
+    // Adds a file the way a scan worker does, the caller's share included.
+    bool Add(std::string_view folderKey, std::string_view name, std::uint64_t size, const CalendarTime& created)
+    {
+        const int category = ClassifyExtension(index.categories, ExtensionOf(name));
+        ++index.categories[category].fileCount;
+        const std::int32_t folderId = index.folders.RegisterFolder(folderKey);
+        return AddFileToIndex(index, name, folderId, category, size, created, 0, 0);
+    }
+
+    ScanIndex index;
+};
+
+} // namespace
+
+TEST(GroupMember, FolderIdAndCheckByteShareOneWord)
+{
+    GroupMember member = GroupMember::ForFolder(MaxFolderId);
+    EXPECT_EQ(member.deleted, 0);
+    EXPECT_EQ(member.folderAndCheck, MaxFolderId << 8);
+    EXPECT_EQ(member.FolderId(), MaxFolderId);
+    EXPECT_FALSE(member.IsChecked());
+    member.SetChecked(true);
+    EXPECT_EQ(member.folderAndCheck & 0xFF, 1);
+    EXPECT_TRUE(member.IsChecked());
+    EXPECT_EQ(member.FolderId(), MaxFolderId);
+    member.SetChecked(false);
+    EXPECT_EQ(member.folderAndCheck, MaxFolderId << 8);
+
+    // The id is read back with an arithmetic shift: a word with the top bit set gives a negative id, which no
+    // folder has.
+    GroupMember odd;
+    odd.folderAndCheck = static_cast<std::int32_t>(0xFFFFFF01u);
+    EXPECT_EQ(odd.FolderId(), -1);
+    EXPECT_TRUE(odd.IsChecked());
+}
+
+TEST(MemberList, GrowsBeyondTheInlineMemberAndMoves)
+{
+    MemberList list;
+    EXPECT_TRUE(list.empty());
+    for (int i = 1; i <= 9; ++i)
+        list.push_back(GroupMember::ForFolder(i));
+    ASSERT_EQ(list.size(), 9u);
+    list[3].SetChecked(true);
+    int expected = 1;
+    for (const GroupMember& member : list)
+        EXPECT_EQ(member.FolderId(), expected++);
+
+    MemberList moved(std::move(list));
+    EXPECT_EQ(moved.size(), 9u);
+    EXPECT_TRUE(moved[3].IsChecked());
+    EXPECT_TRUE(list.empty()); // NOLINT(bugprone-use-after-move): a moved-from list is empty and usable
+    list.push_back(GroupMember::ForFolder(42));
+    EXPECT_EQ(list[0].FolderId(), 42);
+
+    MemberList single;
+    single.push_back(GroupMember::ForFolder(5));
+    moved = std::move(single);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].FolderId(), 5);
+}
+
+TEST(GroupIndex, KeysSortAsUnsignedBytesWithTheShorterPrefixFirst)
+{
+    GroupIndex groups;
+    const std::vector<std::string> names = {"b.txt",     "a.txt", "A.txt",      "\xC3\xA9t\xC3\xA9.txt",
+                                            "a.txt.bak", "a",     "Readme.txt", "README.TXT",
+                                            "\x7F",      "\x80x", "z",          "a.tx"};
+    for (const std::string& name : names)
+        groups.FindOrCreate(name);
+    EXPECT_EQ(groups.size(), names.size());
+    const std::vector<std::string> expected = {"A.txt", "README.TXT", "Readme.txt", "a",
+                                               "a.tx",  "a.txt",      "a.txt.bak",  "b.txt",
+                                               "z",     "\x7F",       "\x80x",      "\xC3\xA9t\xC3\xA9.txt"};
+    EXPECT_EQ(KeysInOrder(groups), expected);
+
+    // New groups after a walk join the order.
+    groups.FindOrCreate("aa");
+    EXPECT_EQ(KeysInOrder(groups)[7], "aa"); // "." sorts before "a"
+}
+
+TEST(GroupIndex, FindCreateAndErase)
+{
+    GroupIndex groups;
+    DuplicateGroup& first = groups.FindOrCreate("a.txt");
+    EXPECT_EQ(first.key, "a.txt");
+    EXPECT_EQ(first.lastFolderId, -1);
+    EXPECT_EQ(first.originalFolderId, 1);
+    EXPECT_EQ(first.originalIndex, -1);
+    EXPECT_FALSE(first.originalElected);
+    EXPECT_EQ(first.CreatedText(), "");
+    EXPECT_GT(platform::CalendarToFileTime(first.originalCreated),
+              platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+    EXPECT_EQ(&groups.FindOrCreate("a.txt"), &first);
+    EXPECT_EQ(groups.Find("A.txt"), nullptr);
+    EXPECT_EQ(groups.Find("a.txt"), &first);
+
+    // Enough groups to grow the table several times; earlier references stay valid.
+    for (int i = 0; i < 20000; ++i)
+        groups.FindOrCreate("file" + std::to_string(i));
+    EXPECT_EQ(groups.size(), 20001u);
+    EXPECT_EQ(groups.Find("a.txt"), &first);
+    EXPECT_EQ(groups.Find("file19999")->key, "file19999");
+
+    EXPECT_TRUE(groups.Erase("file5"));
+    EXPECT_FALSE(groups.Erase("file5"));
+    EXPECT_EQ(groups.Find("file5"), nullptr);
+    EXPECT_EQ(groups.size(), 20000u);
+    EXPECT_EQ(groups.Find("file6")->key, "file6");
+    // An erased name can come back as a new, empty group.
+    DuplicateGroup& again = groups.FindOrCreate("file5");
+    EXPECT_TRUE(again.members.empty());
+    EXPECT_EQ(groups.size(), 20001u);
+    const auto keys = KeysInOrder(groups);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "file5"), 1);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+
+    groups.Clear();
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(groups.Find("a.txt"), nullptr);
+    EXPECT_TRUE(KeysInOrder(groups).empty());
+}
+
+TEST(GroupIndex, EraseDuringAWalk)
+{
+    GroupIndex groups;
+    for (const char* name : {"a", "b", "c", "d"})
+        groups.FindOrCreate(name).members.push_back(GroupMember::ForFolder(1));
+    std::vector<std::string> visited;
+    groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
+        const std::string name(group.key);
+        visited.push_back(name);
+        if (name == "a")
+            groups.Erase("c"); // not reached yet: skipped
+        if (name == "b")
+            groups.Erase("b"); // the current one
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(KeysInOrder(groups), (std::vector<std::string>{"a", "d"}));
+}
+
+TEST(FolderRegistry, DenseIdsFromOne)
+{
+    FolderRegistry folders;
+    EXPECT_EQ(folders.RegisterFolder("/home/ann/"), 1);
+    EXPECT_EQ(folders.RegisterFolder("/home/Ann/"), 2); // letter case is kept
+    EXPECT_EQ(folders.RegisterFolder("/home/ann/"), 1);
+    EXPECT_EQ(folders.RegisterFolder("/"), 3);
+    EXPECT_EQ(folders.size(), 3u);
+    ASSERT_NE(folders.FolderPathOf(2), nullptr);
+    EXPECT_EQ(*folders.FolderPathOf(2), "/home/Ann/");
+    EXPECT_EQ(folders.folders()[2].id, 3);
+    EXPECT_EQ(folders.FolderPathOf(0), nullptr);
+    EXPECT_EQ(folders.FolderPathOf(-1), nullptr);
+    EXPECT_EQ(folders.FolderPathOf(4), nullptr);
+    // Keys must not dangle when the registry grows.
+    for (int i = 0; i < 5000; ++i)
+        folders.RegisterFolder("/data/" + std::to_string(i) + "/");
+    EXPECT_EQ(folders.RegisterFolder("/home/Ann/"), 2);
+    EXPECT_EQ(folders.RegisterFolder("/data/4999/"), 5003);
+}
+
+TEST_F(ScanIndexTest, MemberPathJoinsFolderKeyAndName)
+{
+    Add("/", "vmlinuz", 10, Calendar(2020, 1, 1, 0, 0, 0));
+    Add("/home/ann/", "vmlinuz", 10, Calendar(2020, 1, 1, 0, 0, 0));
+    const DuplicateGroup* group = index.groups.Find("vmlinuz");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->members.size(), 2u);
+    EXPECT_EQ(MemberPath(index, *group, group->members[0]), "/vmlinuz");
+    EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/home/ann/vmlinuz");
+    // A member whose folder is unknown has no path.
+    EXPECT_EQ(MemberPath(index, *group, GroupMember::ForFolder(3)), std::nullopt);
+    EXPECT_EQ(MemberPath(index, *group, GroupMember::ForFolder(0)), std::nullopt);
+
+    // A registry entry without the trailing slash still gives one separator.
+    FolderRegistry bare;
+    bare.RegisterFolder("/tmp");
+    EXPECT_EQ(MemberPath(bare, *group, GroupMember::ForFolder(1)), "/tmp/vmlinuz");
+}
+
+TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndTheFirstOnEqualTimes)
+{
+    const CalendarTime t2020 = Calendar(2020, 5, 1, 10, 0, 0, 500);
+    EXPECT_FALSE(Add("/x/", "a.txt", 100, t2020));
+    EXPECT_TRUE(Add("/y/", "a.txt", 200, t2020));                         // equal: /x/ stays
+    EXPECT_TRUE(Add("/z/", "a.txt", 300, Calendar(2021, 1, 1, 0, 0, 0))); // later
+    const DuplicateGroup* group = index.groups.Find("a.txt");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->originalFolderId, 1);
+    EXPECT_EQ(group->originalSize, 100u);
+    EXPECT_EQ(group->originalCreated, t2020);
+    EXPECT_EQ(group->CreatedText(), "05/01/2020  10:00:00");
+
+    EXPECT_TRUE(Add("/w/", "a.txt", 400, Calendar(2020, 5, 1, 10, 0, 0, 499))); // one millisecond earlier
+    EXPECT_EQ(group->originalFolderId, 4);
+    EXPECT_EQ(group->originalSize, 400u);
+    EXPECT_EQ(group->totalSize, 1000u);
+    EXPECT_EQ(group->lastFolderId, 4);
+    EXPECT_EQ(group->members.size(), 4u);
+    EXPECT_EQ(group->members[3].FolderId(), 4);
+    EXPECT_FALSE(group->members[3].IsChecked());
+}
+
+TEST_F(ScanIndexTest, AFileFromTheFutureIsElectedWhenItComesFirst)
+{
+    // A creation time far ahead must not leave the group without an original: folder id 1 would name no member,
+    // and nothing would protect a copy from deletion.
+    Add("/x/", "late.txt", 5, Calendar(9000, 1, 1, 0, 0, 0));
+    const DuplicateGroup* group = index.groups.Find("late.txt");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->originalElected);
+    EXPECT_EQ(group->originalFolderId, group->members[0].FolderId());
+    EXPECT_EQ(group->CreatedText(), "01/01/9000  00:00:00");
+    EXPECT_EQ(group->originalSize, 5u);
+
+    // A later arrival from an even later time does not take over; an earlier one does.
+    Add("/y/", "late.txt", 6, Calendar(9500, 1, 1, 0, 0, 0));
+    EXPECT_EQ(*index.folders.FolderPathOf(group->originalFolderId), "/x/");
+    Add("/z/", "late.txt", 7, Calendar(2020, 1, 1, 0, 0, 0));
+    EXPECT_EQ(*index.folders.FolderPathOf(group->originalFolderId), "/z/");
+    EXPECT_EQ(group->originalSize, 7u);
+    EXPECT_EQ(group->totalSize, 18u);
+}
+
+TEST_F(ScanIndexTest, RunningCategoryFiguresAddTheMemberCount)
+{
+    const CalendarTime t = Calendar(2020, 1, 1, 0, 0, 0);
+    Add("/a/", "x.jpg", 10, t);
+    EXPECT_EQ(index.categories[2].duplicateCount, 0);
+    Add("/b/", "x.jpg", 20, t);
+    Add("/c/", "x.jpg", 30, t);
+    Add("/a/", "notes", 1, t);
+    EXPECT_EQ(index.categories[2].duplicateCount, 2 + 3); // n, not 1, for each member after the first
+    EXPECT_EQ(index.categories[2].duplicateSize, 50u);
+    EXPECT_EQ(index.categories[2].fileCount, 3);
+    EXPECT_EQ(index.categories[OtherCategory].fileCount, 1);
+    EXPECT_EQ(index.groups.Find("notes")->category, OtherCategory);
+}
+
+TEST_F(ScanIndexTest, AddingResetsTheDeletedCountAndRejectsBadFolderIds)
+{
+    const CalendarTime t = Calendar(2020, 1, 1, 0, 0, 0);
+    Add("/a/", "x.txt", 1, t);
+    DuplicateGroup* group = index.groups.Find("x.txt");
+    group->deletedCount = 1;
+    Add("/b/", "x.txt", 1, t);
+    EXPECT_EQ(group->deletedCount, 0);
+
+    EXPECT_FALSE(AddFileToIndex(index, "x.txt", 0, 7, 1, t, 0, 0));
+    EXPECT_FALSE(AddFileToIndex(index, "x.txt", MaxFolderId + 1, 7, 1, t, 0, 0));
+    EXPECT_EQ(group->members.size(), 2u);
+    EXPECT_EQ(index.groups.size(), 1u);
+}
+
+TEST_F(ScanIndexTest, ClearIndexStartsOver)
+{
+    const CalendarTime t = Calendar(2020, 1, 1, 0, 0, 0);
+    Add("/a/", "x.txt", 1, t);
+    Add("/b/", "x.txt", 1, t);
+    index.categories[7].name = "Old Documents";
+    ClearIndex(index);
+    EXPECT_TRUE(index.groups.empty());
+    EXPECT_EQ(index.folders.size(), 0u);
+    EXPECT_EQ(index.categories[7].fileCount, 0);
+    EXPECT_EQ(index.categories[7].duplicateCount, 0);
+    EXPECT_EQ(index.categories[7].name, "Old Documents");
+    EXPECT_EQ(index.folders.RegisterFolder("/b/"), 1);
+    EXPECT_EQ(ClassifyExtension(index.categories, ".txt"), 7);
+}
+
+TEST_F(ScanIndexTest, WorkersAddUnderTheMutex)
+{
+    constexpr int Workers = 4, FilesPerWorker = 2000;
+    std::atomic<int> duplicatesFound{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Workers; ++w) {
+        threads.emplace_back([this, w, &duplicatesFound] {
+            const std::string folder = "/root" + std::to_string(w) + "/";
+            for (int i = 0; i < FilesPerWorker; ++i) {
+                const std::string name = "f" + std::to_string(i) + ".txt";
+                std::scoped_lock lock(index.mutex);
+                if (Add(folder, name, 1, Calendar(2020, 1, 1, 0, 0, 0)))
+                    ++duplicatesFound;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(index.groups.size(), static_cast<std::size_t>(FilesPerWorker));
+    EXPECT_EQ(duplicatesFound.load(), (Workers - 1) * FilesPerWorker);
+    EXPECT_EQ(index.folders.size(), static_cast<std::size_t>(Workers));
+    EXPECT_EQ(index.categories[7].fileCount, Workers * FilesPerWorker);
+}
+
+TEST(ScanIndex, TheProcessWideIndexIsOne)
+{
+    EXPECT_EQ(&TheScanIndex(), &TheScanIndex());
+}
