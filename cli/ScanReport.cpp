@@ -7,6 +7,8 @@
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -69,6 +71,39 @@ void PutStringArrayField(std::FILE* out, std::string_view name, const std::vecto
     Put(out, "]");
 }
 
+struct CategoryTotals {
+    std::int32_t groups = 0;
+    std::int32_t duplicates = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The groups that have duplicates, in key order, and each category's figures, in one pass over the index:
+// sorting only these groups is far cheaper than ordering the whole index, most of which is single files.
+struct SharedGroups {
+    std::vector<const DuplicateGroup*> groups;
+    std::array<CategoryTotals, UsedCategoryCount> categories{};
+};
+
+SharedGroups CollectSharedGroups(const GroupIndex& index)
+{
+    SharedGroups shared;
+    index.ForEach([&shared](const DuplicateGroup& group) {
+        if (!group.HasDuplicates())
+            return;
+        shared.groups.push_back(&group);
+        if (group.category >= 0 && group.category < UsedCategoryCount) {
+            CategoryTotals& totals = shared.categories[group.category];
+            ++totals.groups;
+            totals.duplicates += static_cast<std::int32_t>(group.members.size() - 1);
+            totals.bytes += group.totalSize;
+        }
+    });
+    // string_view compares bytes as unsigned values, a shorter prefix first: the index's own key order.
+    std::sort(shared.groups.begin(), shared.groups.end(),
+              [](const DuplicateGroup* a, const DuplicateGroup* b) { return a->key < b->key; });
+    return shared;
+}
+
 std::vector<std::string> MemberPaths(const ScanIndex& index, const DuplicateGroup& group)
 {
     std::vector<std::string> paths;
@@ -103,29 +138,28 @@ void WriteTextReport(std::FILE* out, const std::vector<RootResult>& roots, ScanI
     Put(out, "  Original bytes: " + FormatNumber(summary.originalBytes) + "\n");
     Put(out, "  All bytes: " + FormatNumber(summary.allBytes) + "\n");
 
+    const SharedGroups shared = CollectSharedGroups(index.groups);
     Put(out, "\nCategories:\n");
     for (int category = 0; category < UsedCategoryCount; ++category) {
-        if (index.categories[category].duplicateCount <= 0)
-            continue;
-        if (const auto result = CollectCategoryDuplicates(index.groups, index.categories, category))
-            Put(out, "  " + result->summaryLine + "\n");
+        const CategoryTotals& totals = shared.categories[category];
+        if (totals.groups > 0)
+            Put(out, "  " + CategorySummaryLine(index.categories[category].name, totals.groups, totals.duplicates,
+                                                totals.bytes) + "\n");
     }
 
     Put(out, "\nGroups:\n");
-    index.groups.ForEachInKeyOrder([&](const DuplicateGroup& group) {
-        if (!group.HasDuplicates())
-            return;
-        Put(out, "  " + std::string(group.key) + " (" + index.categories[group.category].name + ", " +
-                     FormatNumber(group.totalSize) + " bytes, " + DuplicatesRowText(int(group.members.size())) +
+    for (const DuplicateGroup* group : shared.groups) {
+        Put(out, "  " + std::string(group->key) + " (" + index.categories[group->category].name + ", " +
+                     FormatNumber(group->totalSize) + " bytes, " + DuplicatesRowText(int(group->members.size())) +
                      ")\n");
-        const std::optional<std::size_t> original = OriginalPosition(group);
-        for (std::size_t i = 0; i < group.members.size(); ++i) {
-            const auto path = MemberPath(index, group, group.members[i]);
+        const std::optional<std::size_t> original = OriginalPosition(*group);
+        for (std::size_t i = 0; i < group->members.size(); ++i) {
+            const auto path = MemberPath(index, *group, group->members[i]);
             if (!path)
                 continue;
             Put(out, (original == i ? "    * " : "      ") + *path + (original == i ? "  (original)\n" : "\n"));
         }
-    });
+    }
 }
 
 void WriteJsonReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index)
@@ -164,24 +198,23 @@ void WriteJsonReport(std::FILE* out, const std::vector<RootResult>& roots, ScanI
     Put(out, "\n  ],\n");
 
     Put(out, "  \"groups\": [");
+    const SharedGroups shared = CollectSharedGroups(index.groups);
     bool first = true;
-    index.groups.ForEachInKeyOrder([&](const DuplicateGroup& group) {
-        if (!group.HasDuplicates())
-            return;
+    for (const DuplicateGroup* group : shared.groups) {
         Put(out, first ? "\n    {" : ",\n    {");
         first = false;
-        PutStringField(out, "name", group.key);
-        Put(out, ", \"category\": " + std::to_string(group.category));
-        Put(out, ", \"totalSize\": " + std::to_string(group.totalSize) + ", ");
-        const std::optional<std::size_t> original = OriginalPosition(group);
-        const auto originalPath = original ? MemberPath(index, group, group.members[*original]) : std::nullopt;
+        PutStringField(out, "name", group->key);
+        Put(out, ", \"category\": " + std::to_string(group->category));
+        Put(out, ", \"totalSize\": " + std::to_string(group->totalSize) + ", ");
+        const std::optional<std::size_t> original = OriginalPosition(*group);
+        const auto originalPath = original ? MemberPath(index, *group, group->members[*original]) : std::nullopt;
         if (originalPath)
             PutStringField(out, "original", *originalPath);
         else
             Put(out, "\"original\": null");
         Put(out, ", ");
-        PutStringArrayField(out, "members", MemberPaths(index, group));
+        PutStringArrayField(out, "members", MemberPaths(index, *group));
         Put(out, "}");
-    });
+    }
     Put(out, first ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,5 +72,9 @@ int main(int argc, char** argv)
 
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    return RunScanCommand(options, stdout, stderr, interrupted);
+    const int status = RunScanCommand(options, stdout, stderr, interrupted);
+    // Tearing down an index of a million files would only add time after the report is out.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -95,10 +95,11 @@ FileTime FileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds)
     return SaturatingFileTime(seconds + UnixEpochSeconds, static_cast<std::int64_t>(nanoseconds % 1'000'000'000 / 100));
 }
 
-std::optional<CalendarTime> ToLocalCalendar(FileTime time)
+namespace
 {
-    const std::int64_t unixSeconds = FloorDiv(time, FileTimeTicksPerSecond) - UnixEpochSeconds;
-    const int millisecond = MillisecondOf(time);
+
+std::optional<CalendarTime> ConvertWithLocaltime(std::int64_t unixSeconds, int millisecond)
+{
     const auto seconds = static_cast<std::time_t>(unixSeconds);
     if (static_cast<std::int64_t>(seconds) != unixSeconds)
         return std::nullopt;
@@ -108,6 +109,55 @@ std::optional<CalendarTime> ToLocalCalendar(FileTime time)
     if (tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 65'535)
         return std::nullopt;
     return FromTm(tm, millisecond);
+}
+
+std::optional<long> UtcOffsetAt(std::int64_t unixSeconds)
+{
+    const auto seconds = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    if (static_cast<std::int64_t>(seconds) != unixSeconds || localtime_r(&seconds, &tm) == nullptr)
+        return std::nullopt;
+    return tm.tm_gmtoff;
+}
+
+// localtime_r costs a lock and a zone-table search per call, a large share of a scan that converts every
+// file's creation time. Files made close together share an hour, so each thread remembers the UTC offset of
+// the last hour it converted, trusted only when the offset is the same at both ends of that hour (no zone
+// change inside it). Like localtime_r itself, it does not notice a changed TZ until told (ForgetLocalTimeCache).
+struct OffsetCache {
+    std::int64_t hourStart = std::numeric_limits<std::int64_t>::min();
+    long offset = 0;
+};
+thread_local OffsetCache offsetCache;
+
+// Far enough from the ends of the range that adding any zone offset cannot overflow.
+constexpr FileTime CacheableLimit = std::numeric_limits<FileTime>::max() / 2;
+
+constexpr std::int64_t SecondsPerHour = 3'600;
+
+} // namespace
+
+std::optional<CalendarTime> ToLocalCalendar(FileTime time)
+{
+    const std::int64_t unixSeconds = FloorDiv(time, FileTimeTicksPerSecond) - UnixEpochSeconds;
+    const int millisecond = MillisecondOf(time);
+    const std::int64_t hourStart = FloorDiv(unixSeconds, SecondsPerHour) * SecondsPerHour;
+    if (time > CacheableLimit || time < -CacheableLimit)
+        return ConvertWithLocaltime(unixSeconds, millisecond);
+    OffsetCache& cache = offsetCache;
+    if (cache.hourStart != hourStart) {
+        const std::optional<long> atStart = UtcOffsetAt(hourStart);
+        const std::optional<long> atEnd = UtcOffsetAt(hourStart + SecondsPerHour - 1);
+        if (!atStart || !atEnd || *atStart != *atEnd)
+            return ConvertWithLocaltime(unixSeconds, millisecond);
+        cache.hourStart = hourStart;
+        cache.offset = *atStart;
+    }
+    const CalendarTime local = ToUtcCalendar(time + static_cast<FileTime>(cache.offset) * FileTimeTicksPerSecond);
+    // The clamped years at the edges of the range are no real local times.
+    if (local.year == 0 || local.year == 65'535)
+        return ConvertWithLocaltime(unixSeconds, millisecond);
+    return local;
 }
 
 CalendarTime ToUtcCalendar(FileTime time)
@@ -170,6 +220,11 @@ std::string CalendarText(const CalendarTime& calendar)
     std::snprintf(buffer, sizeof buffer, "%02d/%02d/%d  %02d:%02d:%02d", calendar.month, calendar.day, calendar.year,
                   calendar.hour, calendar.minute, calendar.second);
     return buffer;
+}
+
+void ForgetLocalTimeCache()
+{
+    offsetCache = OffsetCache{};
 }
 
 } // namespace platform

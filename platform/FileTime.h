@@ -25,6 +25,8 @@ struct CalendarTime {
 // Local time under the zone rules in force on that date (localtime_r); nullopt when the C library cannot convert
 // the instant or its year does not fit the calendar fields.
 std::optional<CalendarTime> ToLocalCalendar(FileTime time);
+// Local conversions are cached per thread by the hour; a thread that changed TZ (and called tzset) calls this.
+void ForgetLocalTimeCache();
 
 // The same instant as UTC, by arithmetic alone, so it never fails (years outside 0..65535 are clamped).
 CalendarTime ToUtcCalendar(FileTime time);

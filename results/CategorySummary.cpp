@@ -2,6 +2,7 @@
 
 #include "results/Format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -28,7 +29,7 @@ int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
     }
     if (groups.empty())
         return 0;
-    groups.ForEachInKeyOrder([&table](const DuplicateGroup& group) {
+    groups.ForEach([&table](const DuplicateGroup& group) {
         if (group.category < 0 || group.category >= CategoryTableSize || !group.HasDuplicates())
             return;
         FileCategory& entry = table[group.category];
@@ -58,13 +59,19 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
     entry.duplicateCount = result.duplicates;
     entry.duplicateSize = result.bytes;
 
-    std::string details = "Original Files: " + FormatNumber(static_cast<std::uint64_t>(result.groups)) +
-                          ". Duplicates " + FormatNumber(static_cast<std::uint64_t>(result.duplicates)) +
-                          ". Duplicate Sizes: " + FormatNumber(result.bytes) + " Bytes.";
+    result.summaryLine = CategorySummaryLine(entry.name, result.groups, result.duplicates, result.bytes);
+    return result;
+}
+
+std::string CategorySummaryLine(const std::string& categoryName, std::int32_t groups, std::int32_t duplicates,
+                                std::uint64_t bytes)
+{
+    std::string details = "Original Files: " + FormatNumber(static_cast<std::uint64_t>(std::max(groups, 0))) +
+                          ". Duplicates " + FormatNumber(static_cast<std::uint64_t>(std::max(duplicates, 0))) +
+                          ". Duplicate Sizes: " + FormatNumber(bytes) + " Bytes.";
     if (details.size() > SummaryTextLimit)
         details.resize(SummaryTextLimit);
-    result.summaryLine = entry.name + " :: " + details;
-    return result;
+    return categoryName + " :: " + details;
 }
 
 std::string DuplicatesRowText(int memberCount)
@@ -79,7 +86,7 @@ bool CategoryHasUndeletedDuplicates(const GroupIndex& groups, int categoryIndex)
     if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
         return false;
     bool found = false;
-    groups.ForEachInKeyOrder([&](const DuplicateGroup& group) {
+    groups.ForEach([&](const DuplicateGroup& group) {
         if (!found && group.category == categoryIndex &&
             static_cast<std::int64_t>(group.deletedCount) < static_cast<std::int64_t>(group.members.size()) - 1)
             found = true;
@@ -90,7 +97,7 @@ bool CategoryHasUndeletedDuplicates(const GroupIndex& groups, int categoryIndex)
 ScanSummary ComputeScanSummary(const GroupIndex& groups)
 {
     ScanSummary summary;
-    groups.ForEachInKeyOrder([&summary](const DuplicateGroup& group) {
+    groups.ForEach([&summary](const DuplicateGroup& group) {
         ++summary.groups;
         if (group.HasDuplicates())
             summary.duplicates += group.members.size() - 1;

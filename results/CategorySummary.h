@@ -24,6 +24,11 @@ struct CategoryDuplicates {
 std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& groups, CategoryTable& table,
                                                             int categoryIndex);
 
+// "<name> :: Original Files: g. Duplicates d. Duplicate Sizes: b Bytes.", the part after the name cut to 255
+// characters. Every group has one original, so g is the number of groups with duplicates.
+std::string CategorySummaryLine(const std::string& categoryName, std::int32_t groups, std::int32_t duplicates,
+                                std::uint64_t bytes);
+
 // "+<memberCount - 1> duplicates", no singular form.
 std::string DuplicatesRowText(int memberCount);
 

@@ -125,6 +125,24 @@ public:
     bool empty() const { return liveCount == 0; }
     void Clear();
 
+    // f(DuplicateGroup&) in no particular order, for readers that only add up: it spares them the sort.
+    template <class F> void ForEach(F&& f)
+    {
+        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+            DuplicateGroup& group = GroupAt(slot);
+            if (group.key.data() != nullptr)
+                f(group);
+        }
+    }
+    template <class F> void ForEach(F&& f) const
+    {
+        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+            const DuplicateGroup& group = GroupAt(slot);
+            if (group.key.data() != nullptr)
+                f(group);
+        }
+    }
+
     // f(DuplicateGroup&). f may erase groups but must not create any.
     template <class F> void ForEachInKeyOrder(F&& f)
     {

@@ -23,6 +23,7 @@ public:
             previous = old;
         setenv("TZ", zone, 1);
         tzset();
+        platform::ForgetLocalTimeCache();
     }
     ~ZoneGuard()
     {
@@ -31,6 +32,7 @@ public:
         else
             unsetenv("TZ");
         tzset();
+        platform::ForgetLocalTimeCache();
     }
 
 private:

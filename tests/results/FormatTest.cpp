@@ -25,6 +25,7 @@ public:
             previous = old;
         setenv("TZ", zone, 1);
         tzset();
+        platform::ForgetLocalTimeCache();
     }
     ~ZoneGuard()
     {
@@ -33,6 +34,7 @@ public:
         else
             unsetenv("TZ");
         tzset();
+        platform::ForgetLocalTimeCache();
     }
 
 private:
