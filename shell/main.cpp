@@ -1,6 +1,9 @@
-#include <QApplication>
+#include "shell/CFerrulo_App.h"
+#include "shell/WindowSnapshot.h"
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    PrepareSnapshotPlatform(argc, argv);
+    CFerrulo_App app(argc, argv);
+    return app.Run();
 }

@@ -1,0 +1,104 @@
+#include "project/CGeneralOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace
+{
+
+constexpr int GroupIconSize = 32;
+
+QCheckBox* MakeBox(int controlId, const QString& text, QWidget* parent)
+{
+    auto* checkBox = new QCheckBox(text, parent);
+    checkBox->setObjectName(QStringLiteral("box%1").arg(controlId));
+    return checkBox;
+}
+
+// A titled group with an icon on the left and its boxes stacked beside it.
+QGroupBox* MakeGroup(const QString& title, const QIcon& icon, std::initializer_list<QCheckBox*> boxes, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    // Groups keep their height when the sheet grows; the page's free space goes below them.
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(group);
+    auto* iconLabel = new QLabel(group);
+    iconLabel->setPixmap(icon.pixmap(GroupIconSize, GroupIconSize));
+    iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    iconLabel->setFixedWidth(GroupIconSize + 8);
+    row->addWidget(iconLabel);
+    auto* column = new QVBoxLayout;
+    for (QCheckBox* checkBox : boxes) {
+        checkBox->setParent(group);
+        column->addWidget(checkBox);
+    }
+    row->addLayout(column, 1);
+    return group;
+}
+
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+} // namespace
+
+CGeneralOptions::CGeneralOptions(QWidget* parent)
+    : QWidget(parent), showProductTourBox(MakeBox(IdShowProductTour, tr("Display Product Tour at Startup"), this)),
+      showScanSheetBox(MakeBox(IdShowScanSheet, tr("Display Add Drives and Folders at StartUp"), this)),
+      deleteSelectedBox(MakeBox(IdDisplayDeleteSelected, tr("Display Delete Selected Dialog"), this)),
+      deleteAllSelectedBox(MakeBox(IdDisplayDeleteAllSelected, tr("Display Delete All Selected Dialog"), this)),
+      deleteAllBox(MakeBox(IdDisplayDeleteAll, tr("Display Delete All Dialog"), this)),
+      restartScanBox(MakeBox(IdRestartScan, tr("Automatically restart Scan after Delete All duplicates"), this))
+{
+    setWindowTitle(tr("General Options"));
+    // "Delete All Duplicates" always asks, so its question cannot be switched off here.
+    deleteAllBox->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeGroup(tr("StartUp"), ThemeIcon("system-run", QStyle::SP_ComputerIcon),
+                                {showProductTourBox, showScanSheetBox}, this));
+    layout->addWidget(MakeGroup(tr("Show Dialogs"), ThemeIcon("dialog-question", QStyle::SP_MessageBoxQuestion),
+                                {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
+    layout->addWidget(
+        MakeGroup(tr("Show Dialogs"), ThemeIcon("view-refresh", QStyle::SP_BrowserReload), {restartScanBox}, this));
+    layout->addStretch();
+}
+
+QCheckBox* CGeneralOptions::box(int controlId) const
+{
+    for (QCheckBox* checkBox : {showProductTourBox, showScanSheetBox, deleteSelectedBox, deleteAllSelectedBox,
+                                deleteAllBox, restartScanBox}) {
+        if (checkBox->objectName() == QStringLiteral("box%1").arg(controlId))
+            return checkBox;
+    }
+    return nullptr;
+}
+
+void CGeneralOptions::SetBoxesFromFlags()
+{
+    restartScanBox->setChecked(restartScan);
+    deleteSelectedBox->setChecked(!hideDeleteSelected);
+    deleteAllSelectedBox->setChecked(!hideDeleteAllSelected);
+    deleteAllBox->setChecked(!hideDeleteAll);
+    showProductTourBox->setChecked(showProductTour);
+    showScanSheetBox->setChecked(showScanSheet);
+}
+
+void CGeneralOptions::ReadBoxesIntoFlags()
+{
+    showProductTour = showProductTourBox->isChecked();
+    showScanSheet = showScanSheetBox->isChecked();
+    hideDeleteSelected = !deleteSelectedBox->isChecked();
+    hideDeleteAllSelected = !deleteAllSelectedBox->isChecked();
+    hideDeleteAll = !deleteAllBox->isChecked();
+    restartScan = restartScanBox->isChecked();
+}

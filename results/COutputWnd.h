@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QListView>
+#include <QWidget>
+
+class OutputLogModel;
+class OutputLineDelegate;
+class QTabWidget;
+
+// One of the output pane's lists: a plain list whose right button only takes the keyboard focus.
+class COutputList : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit COutputList(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // Measures the widest line again after a font change.
+    void RemeasureLines();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void MeasureRows(const QModelIndex& parent, int first, int last);
+
+    OutputLineDelegate* lineDelegate;
+};
+
+// The application's log, shown in the "Output" dock: the tab "Main" for scans and project loading, the
+// tab "Deleted" for what deletions did. Newest line first; the lines live as long as the pane.
+class COutputWnd : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit COutputWnd(QWidget* parent = nullptr);
+
+    void InsertMainLine(const QString& text);
+    void InsertDeletedLine(const QString& text);
+    // Gives both lists the application's regular font again, e.g. after the system settings changed.
+    void UpdateFonts();
+
+    QListView* mainList() const { return mainListView; }
+    QListView* deletedList() const { return deletedListView; }
+    OutputLogModel* mainModel() const { return mainLines; }
+    OutputLogModel* deletedModel() const { return deletedLines; }
+    QTabWidget* tabs() const { return tabWidget; }
+
+private:
+    QTabWidget* tabWidget;
+    OutputLogModel* mainLines;
+    OutputLogModel* deletedLines;
+    COutputList* mainListView;
+    COutputList* deletedListView;
+};

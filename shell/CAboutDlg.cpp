@@ -1,0 +1,44 @@
+#include "shell/CAboutDlg.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CAboutDlg"));
+    setWindowTitle(QStringLiteral("About Ferrulo"));
+
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("aboutIcon"));
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("edit-find"));
+    iconLabel->setPixmap(icon.pixmap(48, 48));
+    iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    auto* versionLabel = new QLabel(QStringLiteral("Ferrulo, Version 2.17.115.2699"), this);
+    versionLabel->setObjectName(QStringLiteral("aboutVersion"));
+    versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* noticeLabel = new QLabel(QStringLiteral("Copyright \u00A9 Kolvera CORPORATION. All rights reserved."), this);
+    noticeLabel->setObjectName(QStringLiteral("aboutNotice"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(14, 14, 14, 12);
+    layout->setHorizontalSpacing(16);
+    layout->addWidget(iconLabel, 0, 0, 2, 1);
+    layout->addWidget(versionLabel, 0, 1);
+    layout->addWidget(noticeLabel, 1, 1);
+    layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
+    layout->setColumnStretch(1, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

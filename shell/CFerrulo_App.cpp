@@ -1,0 +1,188 @@
+#include "shell/CFerrulo_App.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CSystemImageList.h"
+#include "shell/WindowSnapshot.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Set to any value, the application quits as soon as its window is first shown and prints how long that
+// took; bench/startup.sh uses it.
+constexpr const char* QuitAfterShowVariable = "FERRULO_QUIT_AFTER_SHOW";
+
+// Reports the first paint of the window it watches, then ends the application.
+class FirstPaintReporter : public QObject
+{
+public:
+    FirstPaintReporter(QElapsedTimer clock, CMainFrame* frame) : QObject(frame), clock(clock), frame(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == frame && event->type() == QEvent::Paint && !reported) {
+            reported = true;
+            std::printf("main window shown after %lld ms\n", static_cast<long long>(clock.elapsed()));
+            std::fflush(stdout);
+            frame->CancelStartupSequence();
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer clock;
+    CMainFrame* frame;
+    bool reported = false;
+};
+
+}
+
+StartupOptions ParseStartupOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Ferrulo finds files of the same name and removes the copies."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption snapshot(QStringLiteral("snapshot"),
+                                      QStringLiteral("Render the main window to a PNG file and quit."),
+                                      QStringLiteral("file.png"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size of the snapshot (1280x800)."),
+                                  QStringLiteral("WxH"));
+    const QCommandLineOption look(QStringLiteral("look"),
+                                  QStringLiteral("Application look of the snapshot (205-210, 215-219)."),
+                                  QStringLiteral("id"));
+    const QCommandLineOption dialog(QStringLiteral("dialog"),
+                                    QStringLiteral("Render this dialog over the main window instead: %1.")
+                                        .arg(SnapshotDialogNames().join(QStringLiteral(", "))),
+                                    QStringLiteral("name"));
+    parser.addOptions({snapshot, size, look, dialog});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
+                                 QStringLiteral("[file]"));
+
+    StartupOptions options;
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        // Qt prints the text and ends the process.
+        if (parser.isSet(QStringLiteral("help")))
+            parser.showHelp(0);
+        parser.showVersion();
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        options.error = QStringLiteral("Only one file can be given.");
+        return options;
+    }
+    if (!files.isEmpty())
+        options.file = files.first();
+
+    if (!parser.isSet(snapshot)) {
+        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog))
+            options.error = QStringLiteral("--size, --look and --dialog go with --snapshot.");
+        return options;
+    }
+    options.snapshotPath = parser.value(snapshot);
+    if (options.snapshotPath.isEmpty())
+        options.error = QStringLiteral("--snapshot needs the name of the PNG file to write.");
+    if (parser.isSet(size)) {
+        const QStringList parts = parser.value(size).split(QLatin1Char('x'));
+        bool widthOk = false;
+        bool heightOk = false;
+        const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
+        const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
+        if (!widthOk || !heightOk || width < 320 || height < 240 || width > 8192 || height > 8192)
+            options.error = QStringLiteral("--size wants WIDTHxHEIGHT between 320x240 and 8192x8192, not \"%1\".")
+                                .arg(parser.value(size));
+        else
+            options.snapshotSize = QSize(width, height);
+    }
+    if (parser.isSet(look)) {
+        bool ok = false;
+        options.snapshotLook = parser.value(look).toInt(&ok);
+        if (!ok || options.snapshotLook <= 0)
+            options.error = QStringLiteral("--look wants a look id such as 215, not \"%1\".").arg(parser.value(look));
+    }
+    if (parser.isSet(dialog)) {
+        options.snapshotDialog = parser.value(dialog);
+        if (!SnapshotDialogNames().contains(options.snapshotDialog))
+            options.error = QStringLiteral("--dialog wants one of %1, not \"%2\".")
+                                .arg(SnapshotDialogNames().join(QStringLiteral(", ")), options.snapshotDialog);
+    }
+    return options;
+}
+
+QString HelpFilePathFor(const QString& executablePath)
+{
+    const QFileInfo info(executablePath);
+    QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".HLP");
+    if (info.completeBaseName().isEmpty())
+        path = executablePath + QStringLiteral(".HLP");
+    path.replace(QStringLiteral(".HLP"), QStringLiteral(".chm"));
+    path.replace(QStringLiteral(".hlp"), QStringLiteral(".chm"));
+    return path;
+}
+
+CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("Kolvera CORPORATION"));
+    setApplicationName(QStringLiteral("Ferrulo v2.17"));
+    setApplicationDisplayName(QStringLiteral("Ferrulo"));
+    setApplicationVersion(QStringLiteral("2.17.115.2699"));
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    CSystemImageList::PrepareIconTheme();
+    helpFilePath = HelpFilePathFor(applicationFilePath());
+}
+
+CFerrulo_App::~CFerrulo_App() = default;
+
+CFerrulo_App* CFerrulo_App::instance()
+{
+    return qobject_cast<CFerrulo_App*>(QCoreApplication::instance());
+}
+
+bool CFerrulo_App::InitInstance(const QString& file, QString* errorMessage)
+{
+    auto newFrame = std::make_unique<CMainFrame>();
+    if (!file.isEmpty() && !newFrame->OpenDocumentFile(file, errorMessage))
+        return false;
+    frame = std::move(newFrame);
+    frame->RestoreWindowLayout();
+    frame->show();
+    return true;
+}
+
+int CFerrulo_App::Run()
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const StartupOptions options = ParseStartupOptions(arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "ferrulo: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (!options.snapshotPath.isEmpty())
+        return RunSnapshotCommand(options.snapshotPath, options.snapshotSize, options.snapshotLook,
+                                  options.snapshotDialog);
+
+    QString error;
+    if (!InitInstance(options.file, &error)) {
+        std::fprintf(stderr, "ferrulo: %s\n", qPrintable(error));
+        QMessageBox::critical(nullptr, QStringLiteral("Ferrulo"), error);
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet(QuitAfterShowVariable))
+        frame->installEventFilter(new FirstPaintReporter(sinceStart, frame.get()));
+    return exec();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QApplication>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+
+// What the command line asks for: an optional file whose name becomes the window title, or a snapshot of
+// the main window rendered to a PNG file without a display.
+struct StartupOptions {
+    QString file;
+    QString snapshotPath;
+    QSize snapshotSize{1280, 800};
+    int snapshotLook = 0; // 0: the stored look
+    QString snapshotDialog; // empty: the main window itself
+    QString error;        // not empty when the command line cannot be used
+};
+
+StartupOptions ParseStartupOptions(const QStringList& arguments);
+
+// The executable's path with the extension ".HLP", every ".HLP" and ".hlp" then replaced by ".chm".
+QString HelpFilePathFor(const QString& executablePath);
+
+// The application object: names the settings store, picks the Fusion style and the icon theme, and owns
+// the main window.
+class CFerrulo_App : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CFerrulo_App(int& argc, char** argv);
+    ~CFerrulo_App() override;
+
+    // Parses the command line, then either renders a snapshot or starts up and runs the event loop.
+    int Run();
+    // Creates and shows the main window, with the file's name as its title when one is given. Fails, and
+    // shows no window, when that file cannot be opened; the reason is in errorMessage.
+    bool InitInstance(const QString& file, QString* errorMessage = nullptr);
+
+    CMainFrame* mainFrame() const { return frame.get(); }
+    static CFerrulo_App* instance();
+
+    // The look the main frame applied last (a command id 205-219, or whatever was stored).
+    int applicationLook = 0;
+    QString helpFilePath;
+
+private:
+    std::unique_ptr<CMainFrame> frame;
+};

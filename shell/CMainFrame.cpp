@@ -1,0 +1,617 @@
+#include "shell/CMainFrame.h"
+
+#include "project/CMyPropertySheet.h"
+#include "project/Settings.h"
+#include "results/COutputWnd.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CFerrulo_App.h"
+#include "shell/COrlentaDoc.h"
+#include "shell/COutlookBar.h"
+#include "shell/CRibbonBar.h"
+#include "shell/CXtendedSplitterWnd.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandSet.h"
+#include "shell/MakerLinks.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+// Start-up timers: the product tour 200 ms after creation, the scan sheet 500 ms after that.
+constexpr int TIMER_STARTUP_PERIOD = 200;
+constexpr int TIMER_AUTO_SCAN_PERIOD = 500;
+
+constexpr int RecentFileCount = 7;
+
+// The status panes are as wide as these texts, so the category summary line has room.
+const char* const StatusPaneWidthText =
+    "XXXXXXXXXXXXXXXX2AAAAAAZZAXXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXXXXXXXX2";
+const char* const ResultPaneWidthText = "XXXXXXXXXXXXXXXX2AAAAAAZZA";
+
+// The category list keeps each row's category key under this role; a row without one has no record.
+constexpr int CategoryKeyRole = Qt::UserRole;
+
+// Window placement and pane layout share the settings store with the preferences.
+QSettings OpenLayoutStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
+                     QStringLiteral("Ferrulo v2.17"));
+}
+
+const QString LayoutGeometryKey = QStringLiteral("Workspace/MainFrame/Geometry");
+const QString LayoutStateKey = QStringLiteral("Workspace/MainFrame/State");
+const QString RecentFilesGroup = QStringLiteral("Recent File List");
+constexpr int LayoutVersion = 1;
+
+// A status bar pane whose preferred width is that of a fixed text; it may still shrink with the window.
+class StatusPane : public QLabel
+{
+public:
+    StatusPane(const QString& text, const QString& widthText) : QLabel(text), widthDefiningText(widthText) {}
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(widthDefiningText) + margins.left() + margins.right() + 2 * margin()
+                    + 12,
+                hint.height()};
+    }
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+private:
+    QString widthDefiningText;
+};
+
+// Keeps the wait cursor up while a look is switched; every widget is polished again, which takes a moment.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWidget::DockWidgetFeatures features,
+                      const QString& iconName, QWidget* body, QWidget* parent)
+{
+    auto* dock = new QDockWidget(caption, parent);
+    dock->setObjectName(objectName);
+    dock->setFeatures(features);
+    dock->setWindowIcon(QIcon::fromTheme(iconName));
+    dock->setWidget(body);
+    return dock;
+}
+
+}
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), document(new COrlentaDoc(this))
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), QIcon::fromTheme(QStringLiteral("folder"))));
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+    currentLook = ReadSetting(QStringLiteral("ApplicationLook"), DefaultApplicationLook);
+    savedCategoryRow = ReadSetting(QStringLiteral("CategoryCurrentSel"), 0);
+    openScanSheetAtStart = ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 1) != 0;
+
+    CreateRibbon();
+    CreateOutlookBar();
+    CreateStatusBar();
+    CreateDockingPanes();
+    CreateClient();
+    WireCommands();
+    connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
+    UpdateTitle();
+    ribbon->SetRecentDocuments(RecentFiles());
+
+    ApplyApplicationLook(currentLook);
+
+    startupTimer = new QTimer(this);
+    startupTimer->setObjectName(QStringLiteral("TIMER_STARTUP"));
+    startupTimer->setSingleShot(true);
+    startupTimer->setInterval(TIMER_STARTUP_PERIOD);
+    connect(startupTimer, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
+    autoScanTimer = new QTimer(this);
+    autoScanTimer->setObjectName(QStringLiteral("TIMER_AUTO_SCAN"));
+    autoScanTimer->setSingleShot(true);
+    autoScanTimer->setInterval(TIMER_AUTO_SCAN_PERIOD);
+    connect(autoScanTimer, &QTimer::timeout, this, &CMainFrame::OnAutoScanTimer);
+    startupTimer->start();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateRibbon()
+{
+    commandSet = new CommandSet(this);
+    // Shortcuts work wherever the focus is in the window, also in floating panes.
+    addActions(commandSet->actions());
+    ribbon = new CRibbonBar(commandSet, this);
+    setMenuWidget(ribbon);
+    connect(ribbon, &CRibbonBar::RecentDocumentActivated, this, &CMainFrame::OpenRecentDocument);
+}
+
+void CMainFrame::CreateOutlookBar()
+{
+    outlook = new COutlookBar(tr("Duplicates"), this);
+    categoryListView = new QListView;
+    categoryListView->setObjectName(QStringLiteral("categoryList"));
+    categoryListView->setFrameShape(QFrame::NoFrame);
+    categoryListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    categoryListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    outlook->AddPage(categoryListView, tr("Groups"), QIcon::fromTheme(QStringLiteral("folder-saved-search")));
+    addDockWidget(Qt::LeftDockWidgetArea, outlook);
+    SelectCategoryRow(savedCategoryRow);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    statusLabel = new StatusPane(tr("Status"), QString::fromLatin1(StatusPaneWidthText));
+    statusLabel->setObjectName(QStringLiteral("statusPane"));
+    resultLabel = new StatusPane(tr("Result"), QString::fromLatin1(ResultPaneWidthText));
+    resultLabel->setObjectName(QStringLiteral("resultPane"));
+    statusBar()->addWidget(statusLabel);
+    statusBar()->addPermanentWidget(resultLabel);
+}
+
+void CMainFrame::CreateDockingPanes()
+{
+    duplicatesListView = new QListView;
+    duplicatesListView->setObjectName(QStringLiteral("duplicatesList"));
+    duplicatesListView->setFrameShape(QFrame::NoFrame);
+    duplicatesListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    duplicatesDock = MakeDock(tr("Duplicate Files"), QStringLiteral("duplicatesPane"),
+                              QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable,
+                              QStringLiteral("edit-copy"), duplicatesListView, this);
+
+    output = new COutputWnd;
+    output->setObjectName(QStringLiteral("outputWnd"));
+    outputDock = MakeDock(tr("Output"), QStringLiteral("outputPane"),
+                          QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                              | QDockWidget::DockWidgetFloatable,
+                          QStringLiteral("utilities-terminal"), output, this);
+
+    propertiesView = new QTreeView;
+    propertiesView->setObjectName(QStringLiteral("propertiesTree"));
+    propertiesView->setFrameShape(QFrame::NoFrame);
+    propertiesView->setHeaderHidden(true);
+    propertiesDock = MakeDock(tr("Properties"), QStringLiteral("propertiesPane"),
+                              QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                  | QDockWidget::DockWidgetFloatable,
+                              QStringLiteral("document-properties"), propertiesView, this);
+
+    // Left: the category bar, then the groups of the chosen category; right: the properties; the log below
+    // the views, where a long line has room.
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, duplicatesDock);
+    splitDockWidget(outlook, duplicatesDock, Qt::Horizontal);
+    addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
+    addDockWidget(Qt::BottomDockWidgetArea, outputDock);
+    resizeDocks({outlook, duplicatesDock, propertiesDock}, {230, 250, 260}, Qt::Horizontal);
+    resizeDocks({outputDock}, {170}, Qt::Vertical);
+}
+
+void CMainFrame::CreateClient()
+{
+    clientSplitter = new CXtendedSplitterWnd(Qt::Vertical, this);
+    clientSplitter->setObjectName(QStringLiteral("clientSplitter"));
+    clientSplitter->setChildrenCollapsible(false);
+
+    auto* members = new QTreeView;
+    members->setObjectName(QStringLiteral("membersView"));
+    members->setRootIsDecorated(false);
+    membersWidget = members;
+
+    auto* browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("documentationView"));
+    browser->setOpenExternalLinks(true);
+    documentationBrowser = browser;
+
+    clientSplitter->addWidget(members);
+    clientSplitter->addWidget(browser);
+    clientSplitter->setStretchFactor(0, 3);
+    clientSplitter->setStretchFactor(1, 1);
+    clientSplitter->setSizes({500, 230});
+    setCentralWidget(clientSplitter);
+}
+
+void CMainFrame::Connect(int id, void (CMainFrame::*handler)())
+{
+    if (QAction* action = commandSet->action(id))
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void CMainFrame::WireCommands()
+{
+    Connect(IDC_BUTTON_SCAN_FOR_DUPLICATES, &CMainFrame::RunScanSheet);
+    Connect(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS, &CMainFrame::OnAddAdditionalFolders);
+    Connect(IDC_BUTTON_DELETE_SELECTED_DUPLICATES, &CMainFrame::OnDeleteSelected);
+    Connect(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, &CMainFrame::OnDeleteAllSelected);
+    Connect(IDC_BUTTON_DELETE_ALL_DUPLICATES, &CMainFrame::OnDeleteAllDuplicates);
+    Connect(ID_BUTTON_CHECK_ALL_DUPLICATES, &CMainFrame::OnCheckAllDuplicates);
+    Connect(ID_BUTTON_CHECK_NONE, &CMainFrame::OnCheckNone);
+    Connect(ID_BUTTON_INVERT_SELECTION, &CMainFrame::OnInvertSelection);
+    Connect(ID_BUTTON_GENERAL_SETTINGS, &CMainFrame::OnGeneralSettings);
+
+    Connect(ID_BUTTON_SHOW_FILE_PROPERTY, &CMainFrame::OnShowFileProperty);
+    Connect(ID_BUTTON_SHOW_OUTPUT_PANE, &CMainFrame::OnShowOutputPane);
+    Connect(ID_BUTTON_SHOW_OUTLOOK_BAR, &CMainFrame::OnShowOutlookBar);
+    Connect(ID_VIEW_DUPLICATES_PANE, &CMainFrame::ShowDuplicatesPane);
+    Connect(ID_VIEW_PROPERTIES_PANE, &CMainFrame::ShowPropertiesPane);
+    for (const int look : ApplicationLooks()) {
+        if (QAction* action = commandSet->action(look))
+            connect(action, &QAction::triggered, this, [this, look] { ApplyApplicationLook(look); });
+    }
+
+    Connect(ID_BUTTON_SHOW_PRODUCT_TOUR, &CMainFrame::ShowProductTour);
+    Connect(ID_BUTTON_SHOW_LOCAL_HELP_FILE, &CMainFrame::OpenHelp);
+    Connect(ID_HELP, &CMainFrame::OpenHelp);
+    Connect(ID_BUTTON_SHOW_ONLINE_HELP_FILE, &CMainFrame::OnShowOnlineHelpFile);
+    Connect(ID_BUTTON_ONLINE_WEBSITE_HOME, &CMainFrame::OnOnlineWebsiteHome);
+    Connect(ID_BUTTON_ONLINE_CONTACT_PAGE, &CMainFrame::OnOnlineContactPage);
+    Connect(ID_BUTTON_EMAIL_CONTACT_NOW, &CMainFrame::OnEmailContactNow);
+    Connect(ID_BUTTON_ONLINE_SUPPORT_PAGE, &CMainFrame::OnOnlineSupportPage);
+    Connect(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
+    for (const int id : {ID_BUTTON_PRODUCT_VEXAL_UI, ID_BUTTON_PRODUCT_PLIMSA_LINKS, ID_BUTTON_PRODUCT_ORLENTA_NOTES,
+                         ID_BUTTON_PRODUCT_DRIVE_INVENTORY}) {
+        if (QAction* action = commandSet->action(id))
+            connect(action, &QAction::triggered, this, [this, id] { OpenAddress(CommandSet::ProductPageAddress(id)); });
+    }
+
+    Connect(ID_FILE_NEW, &CMainFrame::OnFileNew);
+    Connect(ID_FILE_CLOSE, &CMainFrame::OnFileNew);
+    Connect(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
+    Connect(ID_APP_EXIT, &CMainFrame::OnAppExit);
+    // The document holds nothing, so saving would only empty the file that was opened: there is nothing
+    // to save, and the command stays off.
+    if (QAction* save = commandSet->action(ID_FILE_SAVE))
+        save->setEnabled(false);
+}
+
+void CMainFrame::RestoreWindowLayout()
+{
+    const QSettings store = OpenLayoutStore();
+    const QByteArray geometry = store.value(LayoutGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        resize(1280, 800);
+    restoreState(store.value(LayoutStateKey).toByteArray(), LayoutVersion);
+    // Panes that cannot be closed must not stay hidden because an older layout had them so.
+    outlook->show();
+    duplicatesDock->show();
+}
+
+void CMainFrame::SaveWindowLayout() const
+{
+    QSettings store = OpenLayoutStore();
+    store.setValue(LayoutGeometryKey, saveGeometry());
+    store.setValue(LayoutStateKey, saveState(LayoutVersion));
+    store.sync();
+}
+
+void CMainFrame::CancelStartupSequence()
+{
+    startupTimer->stop();
+    autoScanTimer->stop();
+}
+
+void CMainFrame::OnStartupTimer()
+{
+    if (QAction* tour = commandSet->action(ID_BUTTON_SHOW_PRODUCT_TOUR))
+        tour->trigger();
+    if (openScanSheetAtStart)
+        autoScanTimer->start();
+}
+
+void CMainFrame::OnAutoScanTimer()
+{
+    if (QAction* scan = commandSet->action(IDC_BUTTON_SCAN_FOR_DUPLICATES))
+        scan->trigger();
+}
+
+void CMainFrame::ApplyApplicationLook(int look)
+{
+    const WaitCursor waitCursor;
+    currentLook = look;
+    if (auto* app = qobject_cast<CFerrulo_App*>(QCoreApplication::instance()))
+        app->applicationLook = look;
+
+    const SelectionColours colours = SelectionColoursForLook(look);
+    selectionTextColour = ColourFromColorRef(colours.text);
+    selectionBackColour = ColourFromColorRef(colours.back);
+    if (membersWidget)
+        emit LookChanged(look);
+
+    const int schemeLook = EffectiveSchemeLook(look, lastOffice2007Look);
+    if (schemeLook >= ID_VIEW_APPLOOK_OFF_2007_BLUE && schemeLook <= ID_VIEW_APPLOOK_OFF_2007_AQUA)
+        lastOffice2007Look = schemeLook;
+    QApplication::setPalette(PaletteForLook(schemeLook));
+    setStyleSheet(StyleSheetForLook(schemeLook));
+    if (QAction* action = commandSet->action(look))
+        action->setChecked(true);
+    else if (QAction* checked = commandSet->lookGroup()->checkedAction())
+        checked->setChecked(false);
+
+    if (output != nullptr)
+        output->UpdateFonts();
+    update();
+    if (duplicatesDock != nullptr)
+        emit SelectionColoursChanged(selectionTextColour, selectionBackColour);
+
+    WriteSetting(QStringLiteral("ApplicationLook"), look);
+}
+
+void CMainFrame::TogglePane(QDockWidget* pane)
+{
+    if (pane == nullptr)
+        return;
+    pane->setVisible(pane->isHidden());
+    if (!pane->isHidden())
+        pane->raise();
+}
+
+void CMainFrame::OnShowFileProperty()
+{
+    TogglePane(propertiesDock);
+    if (membersWidget)
+        membersWidget->update();
+}
+
+void CMainFrame::OnShowOutputPane()
+{
+    TogglePane(outputDock);
+    if (outputDock != nullptr && !outputDock->isHidden())
+        output->mainList()->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnShowOutlookBar()
+{
+    TogglePane(outlook);
+}
+
+void CMainFrame::ShowDuplicatesPane()
+{
+    duplicatesDock->show();
+    duplicatesDock->raise();
+    duplicatesListView->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::ShowPropertiesPane()
+{
+    propertiesDock->show();
+    propertiesDock->raise();
+    propertiesView->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::ShowDuplicatesMenu(const QPoint& screenPoint)
+{
+    QMenu* menu = commandSet->CreateDuplicatesMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(screenPoint);
+}
+
+void CMainFrame::SelectCategoryRow(int row)
+{
+    QAbstractItemModel* model = categoryListView->model();
+    if (model == nullptr || row < 0 || row >= model->rowCount())
+        return;
+    categoryListView->setCurrentIndex(model->index(row, 0));
+}
+
+int CMainFrame::SelectedCategoryKey() const
+{
+    const QItemSelectionModel* selection = categoryListView->selectionModel();
+    if (selection == nullptr || !selection->hasSelection())
+        return 0;
+    const QModelIndexList rows = selection->selectedRows();
+    if (rows.isEmpty())
+        return 0;
+    const QVariant key = rows.first().data(CategoryKeyRole);
+    return key.isValid() ? key.toInt() : -1;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    savedCategoryRow = SelectedCategoryKey();
+    WriteSetting(QStringLiteral("CategoryCurrentSel"), savedCategoryRow);
+    SaveWindowLayout();
+    CancelStartupSequence();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // A new system font reaches the output lists too.
+    if (event->type() == QEvent::FontChange && output != nullptr)
+        output->UpdateFonts();
+    QMainWindow::changeEvent(event);
+}
+
+// The scan sheet, the deletion and check-mark commands and the product tour arrive with their panes.
+void CMainFrame::RunScanSheet() {}
+void CMainFrame::OnAddAdditionalFolders() {}
+void CMainFrame::OnDeleteSelected() {}
+void CMainFrame::OnDeleteAllSelected() {}
+void CMainFrame::OnDeleteAllDuplicates() {}
+void CMainFrame::OnCheckAllDuplicates() {}
+void CMainFrame::OnCheckNone() {}
+void CMainFrame::OnInvertSelection() {}
+void CMainFrame::ShowProductTour() {}
+void CMainFrame::OpenHelp() {}
+
+void CMainFrame::OnGeneralSettings()
+{
+    CMyPropertySheet sheet(this, this);
+    sheet.exec();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OpenAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        statusLabel->setText(tr("Could not open %1: no program is set up to open it.").arg(address));
+}
+
+void CMainFrame::OnShowOnlineHelpFile()
+{
+    OpenAddress(MakerLinks::OnlineDocumentation());
+}
+
+void CMainFrame::OnOnlineWebsiteHome()
+{
+    OpenAddress(MakerLinks::HomePage());
+}
+
+void CMainFrame::OnOnlineContactPage()
+{
+    OpenAddress(MakerLinks::ContactPage());
+}
+
+void CMainFrame::OnOnlineSupportPage()
+{
+    OpenAddress(MakerLinks::SupportPage());
+}
+
+void CMainFrame::OnEmailContactNow()
+{
+    QUrl mail(QStringLiteral("mailto:") + MakerLinks::ContactMailAddress());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), MakerLinks::ContactMailSubject());
+    mail.setQuery(query);
+    OpenAddress(mail.toString());
+}
+
+COrlentaDoc* CMainFrame::activeDocument() const
+{
+    return document;
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const QString title = document->title();
+    setWindowTitle(title.isEmpty() ? tr("Ferrulo") : tr("%1 - Ferrulo").arg(title));
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path, QString* errorMessage)
+{
+    if (!document->OnOpenDocument(path, errorMessage))
+        return false;
+    AddToRecentFileList(document->pathName());
+    return true;
+}
+
+void CMainFrame::OnFileNew()
+{
+    document->OnNewDocument();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!OpenDocumentFile(path, &error))
+        QMessageBox::warning(this, tr("Ferrulo"), error);
+}
+
+void CMainFrame::OpenRecentDocument(const QString& path)
+{
+    QString error;
+    if (OpenDocumentFile(path, &error))
+        return;
+    QMessageBox::warning(this, tr("Ferrulo"), error);
+    // A file that is gone leaves the list, as it could never be opened from it again.
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    StoreRecentFiles(files);
+}
+
+void CMainFrame::OnAppExit()
+{
+    close();
+}
+
+QStringList CMainFrame::RecentFiles() const
+{
+    QSettings store = OpenLayoutStore();
+    store.beginGroup(RecentFilesGroup);
+    QStringList files;
+    for (int i = 1; i <= RecentFileCount; ++i) {
+        const QString file = store.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!file.isEmpty())
+            files.append(file);
+    }
+    return files;
+}
+
+void CMainFrame::StoreRecentFiles(const QStringList& files)
+{
+    QSettings store = OpenLayoutStore();
+    store.remove(RecentFilesGroup);
+    store.beginGroup(RecentFilesGroup);
+    for (int i = 0; i < files.size() && i < RecentFileCount; ++i)
+        store.setValue(QStringLiteral("File%1").arg(i + 1), files.at(i));
+    store.endGroup();
+    store.sync();
+    ribbon->SetRecentDocuments(files.mid(0, RecentFileCount));
+}
+
+void CMainFrame::AddToRecentFileList(const QString& path)
+{
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    StoreRecentFiles(files);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    QString error;
+    if (!OpenDocumentFile(urls.first().toLocalFile(), &error))
+        QMessageBox::warning(this, tr("Ferrulo"), error);
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "shell/ApplicationLook.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextBrowser>
+
+class COrlentaDoc;
+class CommandSet;
+class COutlookBar;
+class COutputWnd;
+class CRibbonBar;
+class CXtendedSplitterWnd;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QListView;
+class QTimer;
+class QTreeView;
+
+// The application's only top-level window: ribbon, status bar, the "Duplicates" bar with the category list,
+// the panes "Duplicate Files", "Output" and "Properties", and a splitter with the group members view above
+// the documentation view. It handles the ribbon's commands, applies the application look and runs the
+// start-up sequence (product tour, then the scan sheet).
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Brings back the window placement and the pane layout of the last session.
+    void RestoreWindowLayout();
+    // Stops the product tour and the automatic scan from running, e.g. while rendering a snapshot.
+    void CancelStartupSequence();
+
+    void ApplyApplicationLook(int look);
+    int applicationLook() const { return currentLook; }
+
+    CommandSet* commands() const { return commandSet; }
+    CRibbonBar* ribbonBar() const { return ribbon; }
+    COutlookBar* outlookBar() const { return outlook; }
+    QListView* categoryList() const { return categoryListView; }
+    QDockWidget* duplicatesPane() const { return duplicatesDock; }
+    QListView* duplicatesList() const { return duplicatesListView; }
+    QDockWidget* outputPane() const { return outputDock; }
+    COutputWnd* outputWnd() const { return output; }
+    QDockWidget* propertiesPane() const { return propertiesDock; }
+    QTreeView* propertiesTree() const { return propertiesView; }
+    CXtendedSplitterWnd* splitter() const { return clientSplitter; }
+    QWidget* membersView() const { return membersWidget; }
+    QTextBrowser* documentationView() const { return documentationBrowser; }
+    QLabel* statusPane() const { return statusLabel; }
+    QLabel* resultPane() const { return resultLabel; }
+
+    // The document whose name the title shows; it holds no data.
+    COrlentaDoc* activeDocument() const;
+    // Makes the file's name the title and lists it under "Recent Documents". Fails with a message naming the
+    // file and the reason when it cannot be opened.
+    bool OpenDocumentFile(const QString& path, QString* errorMessage = nullptr);
+    QStringList RecentFiles() const;
+
+    // Shows the check-and-delete popup at a screen point; its items run the ribbon's commands.
+    void ShowDuplicatesMenu(const QPoint& screenPoint);
+
+    // Category list row selected at start-up; updated when the window closes.
+    int savedCategoryRow = 0;
+    // Run the scan command once at start-up.
+    bool openScanSheetAtStart = true;
+    // Scan totals, written by the scan sheet's summary and zeroed by a deletion of all duplicates.
+    qint64 scanGroups = 0;
+    qint64 scanDuplicates = 0;
+    quint64 scanOriginalBytes = 0;
+    quint64 scanAllBytes = 0;
+    // Selection colours handed to the category list and the group list.
+    QColor selectionTextColour{255, 255, 255};
+    QColor selectionBackColour{156, 156, 156};
+
+signals:
+    // The members view and the duplicates pane follow the application look through these.
+    void LookChanged(int look);
+    void SelectionColoursChanged(const QColor& text, const QColor& back);
+
+public slots:
+    // Home
+    void RunScanSheet();
+    void OnAddAdditionalFolders();
+    void OnDeleteSelected();
+    void OnDeleteAllSelected();
+    void OnDeleteAllDuplicates();
+    void OnCheckAllDuplicates();
+    void OnCheckNone();
+    void OnInvertSelection();
+    void OnGeneralSettings();
+    // View
+    void OnShowFileProperty();
+    void OnShowOutputPane();
+    void OnShowOutlookBar();
+    void ShowDuplicatesPane();
+    void ShowPropertiesPane();
+    // Help
+    void ShowProductTour();
+    void OpenHelp();
+    void OnShowOnlineHelpFile();
+    void OnOnlineWebsiteHome();
+    void OnOnlineContactPage();
+    void OnEmailContactNow();
+    void OnOnlineSupportPage();
+    void OnAppAbout();
+    // File
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateRibbon();
+    void CreateOutlookBar();
+    void CreateStatusBar();
+    void CreateDockingPanes();
+    void CreateClient();
+    void WireCommands();
+    void Connect(int id, void (CMainFrame::*handler)());
+    void SelectCategoryRow(int row);
+    int SelectedCategoryKey() const;
+    void TogglePane(QDockWidget* pane);
+    void SaveWindowLayout() const;
+    void OnStartupTimer();
+    void OnAutoScanTimer();
+    void OpenAddress(const QString& address);
+    void UpdateTitle();
+    void OpenRecentDocument(const QString& path);
+    void StoreRecentFiles(const QStringList& files);
+    void AddToRecentFileList(const QString& path);
+
+    COrlentaDoc* document;
+
+    CommandSet* commandSet = nullptr;
+    CRibbonBar* ribbon = nullptr;
+    COutlookBar* outlook = nullptr;
+    QListView* categoryListView = nullptr;
+    QDockWidget* duplicatesDock = nullptr;
+    QListView* duplicatesListView = nullptr;
+    QDockWidget* outputDock = nullptr;
+    COutputWnd* output = nullptr;
+    QDockWidget* propertiesDock = nullptr;
+    QTreeView* propertiesView = nullptr;
+    CXtendedSplitterWnd* clientSplitter = nullptr;
+    QPointer<QWidget> membersWidget;
+    QPointer<QTextBrowser> documentationBrowser;
+    QLabel* statusLabel = nullptr;
+    QLabel* resultLabel = nullptr;
+    QTimer* startupTimer = nullptr;
+    QTimer* autoScanTimer = nullptr;
+    int currentLook = DefaultApplicationLook;
+    // The Office 2007 scheme a look outside the list falls back to: the one applied last.
+    int lastOffice2007Look = DefaultApplicationLook;
+
+};

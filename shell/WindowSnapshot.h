@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Renders the widget as it would appear on screen into a PNG file. False when the file cannot be written.
+bool RenderWidgetToPng(QWidget* widget, const QString& path);
+
+// `ferrulo --snapshot FILE.png [--size WxH] [--look ID] [--dialog NAME]`: shows the main window at that size, in
+// that look (0: the default look), renders it, or the named dialog opened over it at the dialog's own size, and
+// returns the process exit code. The user's settings are neither read nor changed: the window is built from a
+// settings store of its own that is thrown away afterwards.
+int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog = QString());
+
+// The dialogs a snapshot can show.
+QStringList SnapshotDialogNames();
+
+// Picks the offscreen platform for a snapshot run unless the caller chose a platform; a snapshot needs no
+// display. Call before the application object exists.
+void PrepareSnapshotPlatform(int argc, char** argv);
