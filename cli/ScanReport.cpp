@@ -13,10 +13,50 @@
 
 namespace {
 
-void Put(std::FILE* out, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), out);
-}
+// Reports of a million files run to many megabytes: text is gathered in one buffer and written in large pieces
+// instead of one stream call per fragment.
+class Output {
+public:
+    explicit Output(std::FILE* file) : file(file) { buffer.reserve(Capacity + 4096); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { Flush(); }
+
+    Output& operator<<(std::string_view text)
+    {
+        buffer.append(text);
+        FlushIfFull();
+        return *this;
+    }
+    Output& operator<<(std::uint64_t value) { return *this << std::string_view(std::to_string(value)); }
+    Output& operator<<(std::int32_t value) { return *this << std::string_view(std::to_string(value)); }
+
+    // Appends a member's full path; false when its folder is unknown (nothing written then).
+    bool MemberPath(const ScanIndex& index, const DuplicateGroup& group, GroupMember member)
+    {
+        const bool known = AppendMemberPath(buffer, index.folders, group, member);
+        FlushIfFull();
+        return known;
+    }
+
+    void Flush()
+    {
+        std::fwrite(buffer.data(), 1, buffer.size(), file);
+        buffer.clear();
+    }
+
+private:
+    static constexpr std::size_t Capacity = 1 << 16;
+
+    void FlushIfFull()
+    {
+        if (buffer.size() >= Capacity)
+            Flush();
+    }
+
+    std::FILE* file;
+    std::string buffer;
+};
 
 // The member that is the group's original: the first one in the original's folder. Several members can
 // share that folder when two roots overlap; they name the same file.
@@ -31,44 +71,43 @@ std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
 
 // A JSON member `"name": "text"`, plus `"nameHex": "..."` when the bytes are not UTF-8, so that nothing
 // about a file name is lost on the way out.
-void PutStringField(std::FILE* out, std::string_view name, std::string_view bytes)
+void PutStringField(Output& out, std::string_view name, std::string_view bytes)
 {
-    Put(out, JsonQuote(name));
-    Put(out, ": ");
-    Put(out, JsonQuote(ToDisplayUtf8(bytes)));
-    if (!IsValidUtf8(bytes)) {
-        Put(out, ", ");
-        Put(out, JsonQuote(std::string(name) + "Hex"));
-        Put(out, ": ");
-        Put(out, JsonQuote(ToHex(bytes)));
-    }
+    const bool valid = IsValidUtf8(bytes);
+    out << JsonQuote(name) << ": " << JsonQuote(valid ? std::string(bytes) : ToDisplayUtf8(bytes));
+    if (!valid)
+        out << ", " << JsonQuote(std::string(name) + "Hex") << ": " << JsonQuote(ToHex(bytes));
 }
 
 // An array of byte strings; when any is not UTF-8 a twin array `nameHex` holds the exact bytes of those
 // (null for the ones that are fine), index for index.
-void PutStringArrayField(std::FILE* out, std::string_view name, const std::vector<std::string>& values)
+void PutStringArrayField(Output& out, std::string_view name, const std::vector<std::string>& values)
 {
     bool allValid = true;
-    Put(out, JsonQuote(name));
-    Put(out, ": [");
+    out << JsonQuote(name) << ": [";
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            Put(out, ", ");
-        Put(out, JsonQuote(ToDisplayUtf8(values[i])));
-        allValid = allValid && IsValidUtf8(values[i]);
+        const bool valid = IsValidUtf8(values[i]);
+        out << (i > 0 ? ", " : "") << JsonQuote(valid ? values[i] : ToDisplayUtf8(values[i]));
+        allValid = allValid && valid;
     }
-    Put(out, "]");
+    out << "]";
     if (allValid)
         return;
-    Put(out, ", ");
-    Put(out, JsonQuote(std::string(name) + "Hex"));
-    Put(out, ": [");
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            Put(out, ", ");
-        Put(out, IsValidUtf8(values[i]) ? std::string("null") : JsonQuote(ToHex(values[i])));
+    out << ", " << JsonQuote(std::string(name) + "Hex") << ": [";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out << (i > 0 ? ", " : "") << (IsValidUtf8(values[i]) ? std::string("null") : JsonQuote(ToHex(values[i])));
+    out << "]";
+}
+
+std::vector<std::string> MemberPaths(const ScanIndex& index, const DuplicateGroup& group)
+{
+    std::vector<std::string> paths;
+    paths.reserve(group.members.size());
+    for (const GroupMember member : group.members) {
+        if (auto path = MemberPath(index, group, member))
+            paths.push_back(std::move(*path));
     }
-    Put(out, "]");
+    return paths;
 }
 
 struct CategoryTotals {
@@ -104,117 +143,107 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
     return shared;
 }
 
-std::vector<std::string> MemberPaths(const ScanIndex& index, const DuplicateGroup& group)
-{
-    std::vector<std::string> paths;
-    paths.reserve(group.members.size());
-    for (const GroupMember member : group.members) {
-        if (auto path = MemberPath(index, group, member))
-            paths.push_back(std::move(*path));
-    }
-    return paths;
-}
-
 } // namespace
 
-void WriteTextReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index)
+void WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
 {
-    Put(out, "Roots:\n");
+    Output out(file);
+    out << "Roots:\n";
     for (const RootResult& root : roots) {
-        Put(out, "  " + root.path + "\n");
-        Put(out, "    " + std::string(ScanStateLabel(root.state)) + ", " + FormatNumber(root.filesFound) +
-                     " files, " + FormatNumber(root.totalBytes) + " bytes, " +
-                     FormatNumber(static_cast<std::uint64_t>(root.duplicatesFound)) + " duplicates\n");
+        out << "  " << root.path << "\n";
+        out << "    " << ScanStateLabel(root.state) << ", " << FormatNumber(root.filesFound) << " files, "
+            << FormatNumber(root.totalBytes) << " bytes, "
+            << FormatNumber(static_cast<std::uint64_t>(root.duplicatesFound)) << " duplicates\n";
         for (const std::string& folder : root.unreadableFolders)
-            Put(out, "    could not read folder: " + folder + "\n");
+            out << "    could not read folder: " << folder << "\n";
         for (const std::string& error : root.errors)
-            Put(out, "    " + error + "\n");
+            out << "    " << error << "\n";
     }
 
     const ScanSummary summary = ComputeScanSummary(index.groups);
-    Put(out, "\nTotals:\n");
-    Put(out, "  Groups: " + FormatNumber(summary.groups) + "\n");
-    Put(out, "  Duplicates: " + FormatNumber(summary.duplicates) + "\n");
-    Put(out, "  Original bytes: " + FormatNumber(summary.originalBytes) + "\n");
-    Put(out, "  All bytes: " + FormatNumber(summary.allBytes) + "\n");
+    out << "\nTotals:\n";
+    out << "  Groups: " << FormatNumber(summary.groups) << "\n";
+    out << "  Duplicates: " << FormatNumber(summary.duplicates) << "\n";
+    out << "  Original bytes: " << FormatNumber(summary.originalBytes) << "\n";
+    out << "  All bytes: " << FormatNumber(summary.allBytes) << "\n";
 
     const SharedGroups shared = CollectSharedGroups(index.groups);
-    Put(out, "\nCategories:\n");
+    out << "\nCategories:\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const CategoryTotals& totals = shared.categories[category];
         if (totals.groups > 0)
-            Put(out, "  " + CategorySummaryLine(index.categories[category].name, totals.groups, totals.duplicates,
-                                                totals.bytes) + "\n");
+            out << "  "
+                << CategorySummaryLine(index.categories[category].name, totals.groups, totals.duplicates,
+                                       totals.bytes)
+                << "\n";
     }
 
-    Put(out, "\nGroups:\n");
+    out << "\nGroups:\n";
     for (const DuplicateGroup* group : shared.groups) {
-        Put(out, "  " + std::string(group->key) + " (" + index.categories[group->category].name + ", " +
-                     FormatNumber(group->totalSize) + " bytes, " + DuplicatesRowText(int(group->members.size())) +
-                     ")\n");
+        out << "  " << group->key << " (" << index.categories[group->category].name << ", "
+            << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         for (std::size_t i = 0; i < group->members.size(); ++i) {
-            const auto path = MemberPath(index, *group, group->members[i]);
-            if (!path)
-                continue;
-            Put(out, (original == i ? "    * " : "      ") + *path + (original == i ? "  (original)\n" : "\n"));
+            const bool isOriginal = original == i;
+            out << (isOriginal ? "    * " : "      ");
+            // A member without a folder cannot occur in an index the scan filled; its line stays empty.
+            out.MemberPath(index, *group, group->members[i]);
+            out << (isOriginal ? "  (original)\n" : "\n");
         }
     }
 }
 
-void WriteJsonReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index)
+void WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
 {
-    Put(out, "{\n  \"roots\": [");
+    Output out(file);
+    out << "{\n  \"roots\": [";
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const RootResult& root = roots[i];
-        Put(out, i == 0 ? "\n    {" : ",\n    {");
+        out << (i == 0 ? "\n    {" : ",\n    {");
         PutStringField(out, "path", root.path);
-        Put(out, ", \"state\": " + JsonQuote(ScanStateLabel(root.state)));
-        Put(out, ", \"filesFound\": " + std::to_string(root.filesFound));
-        Put(out, ", \"totalBytes\": " + std::to_string(root.totalBytes));
-        Put(out, ", \"duplicatesFound\": " + std::to_string(root.duplicatesFound) + ", ");
+        out << ", \"state\": " << JsonQuote(ScanStateLabel(root.state));
+        out << ", \"filesFound\": " << root.filesFound;
+        out << ", \"totalBytes\": " << root.totalBytes;
+        out << ", \"duplicatesFound\": " << root.duplicatesFound << ", ";
         PutStringArrayField(out, "unreadableFolders", root.unreadableFolders);
-        Put(out, ", ");
+        out << ", ";
         PutStringArrayField(out, "errors", root.errors);
-        Put(out, "}");
+        out << "}";
     }
-    Put(out, "\n  ],\n");
+    out << "\n  ],\n";
 
     const ScanSummary summary = ComputeScanSummary(index.groups);
-    Put(out, "  \"totals\": {\"groups\": " + std::to_string(summary.groups) +
-                 ", \"duplicates\": " + std::to_string(summary.duplicates) +
-                 ", \"originalBytes\": " + std::to_string(summary.originalBytes) +
-                 ", \"allBytes\": " + std::to_string(summary.allBytes) + "},\n");
+    out << "  \"totals\": {\"groups\": " << summary.groups << ", \"duplicates\": " << summary.duplicates
+        << ", \"originalBytes\": " << summary.originalBytes << ", \"allBytes\": " << summary.allBytes << "},\n";
 
-    Put(out, "  \"categories\": [");
+    out << "  \"categories\": [";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const FileCategory& entry = index.categories[category];
-        Put(out, category == 0 ? "\n    {" : ",\n    {");
-        Put(out, "\"index\": " + std::to_string(category) + ", \"name\": " + JsonQuote(entry.name) +
-                     ", \"fileCount\": " + std::to_string(entry.fileCount) +
-                     ", \"duplicateCount\": " + std::to_string(entry.duplicateCount) +
-                     ", \"duplicateSize\": " + std::to_string(entry.duplicateSize) + "}");
+        out << (category == 0 ? "\n    {" : ",\n    {");
+        out << "\"index\": " << category << ", \"name\": " << JsonQuote(entry.name)
+            << ", \"fileCount\": " << entry.fileCount << ", \"duplicateCount\": " << entry.duplicateCount
+            << ", \"duplicateSize\": " << entry.duplicateSize << "}";
     }
-    Put(out, "\n  ],\n");
+    out << "\n  ],\n";
 
-    Put(out, "  \"groups\": [");
+    out << "  \"groups\": [";
     const SharedGroups shared = CollectSharedGroups(index.groups);
     bool first = true;
     for (const DuplicateGroup* group : shared.groups) {
-        Put(out, first ? "\n    {" : ",\n    {");
+        out << (first ? "\n    {" : ",\n    {");
         first = false;
         PutStringField(out, "name", group->key);
-        Put(out, ", \"category\": " + std::to_string(group->category));
-        Put(out, ", \"totalSize\": " + std::to_string(group->totalSize) + ", ");
+        out << ", \"category\": " << group->category;
+        out << ", \"totalSize\": " << group->totalSize << ", ";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         const auto originalPath = original ? MemberPath(index, *group, group->members[*original]) : std::nullopt;
         if (originalPath)
             PutStringField(out, "original", *originalPath);
         else
-            Put(out, "\"original\": null");
-        Put(out, ", ");
+            out << "\"original\": null";
+        out << ", ";
         PutStringArrayField(out, "members", MemberPaths(index, *group));
-        Put(out, "}");
+        out << "}";
     }
-    Put(out, first ? "]\n}\n" : "\n  ]\n}\n");
+    out << (first ? "]\n}\n" : "\n  ]\n}\n");
 }

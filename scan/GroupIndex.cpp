@@ -206,9 +206,18 @@ std::string_view GroupIndex::StoreName(std::string_view name)
     return {target, name.size()};
 }
 
+std::uint32_t GroupIndex::NameHash(std::string_view name)
+{
+    return HashName(name);
+}
+
 DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name)
 {
-    const std::uint32_t hash = HashName(name);
+    return FindOrCreate(name, HashName(name));
+}
+
+DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t hash)
+{
     if (const std::size_t found = FindBucket(name, hash); found != std::numeric_limits<std::size_t>::max())
         return GroupAt(buckets[found].slotPlusOne - 1);
 
@@ -353,17 +362,24 @@ void ClearIndex(ScanIndex& index)
     ResetCategoryTable(index.categories);
 }
 
-std::optional<std::string> MemberPath(const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member)
+bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
+                      GroupMember member)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)
-        return std::nullopt;
-    std::string path;
-    path.reserve(folder->size() + 1 + group.key.size());
-    path = *folder;
-    if (path.empty() || path.back() != '/')
+        return false;
+    path.append(*folder);
+    if (folder->empty() || folder->back() != '/')
         path.push_back('/');
     path.append(group.key);
+    return true;
+}
+
+std::optional<std::string> MemberPath(const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member)
+{
+    std::string path;
+    if (!AppendMemberPath(path, folders, group, member))
+        return std::nullopt;
     return path;
 }
 
@@ -391,10 +407,18 @@ bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t fo
                     std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
                     platform::FileTime modified)
 {
+    return AddFileToIndex(index, fileName, GroupIndex::NameHash(fileName), folderId, category, size, localCreated,
+                          accessed, modified);
+}
+
+bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::uint32_t nameHash, std::int32_t folderId,
+                    int category, std::uint64_t size, const platform::CalendarTime& localCreated,
+                    platform::FileTime accessed, platform::FileTime modified)
+{
     if (folderId < 1 || folderId > MaxFolderId)
         return false;
 
-    DuplicateGroup& group = index.groups.FindOrCreate(fileName);
+    DuplicateGroup& group = index.groups.FindOrCreate(fileName, nameHash);
     group.lastFolderId = folderId;
     group.category = category;
     group.deletedCount = 0;

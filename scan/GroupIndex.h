@@ -116,6 +116,16 @@ public:
     GroupIndex& operator=(const GroupIndex&) = delete;
 
     DuplicateGroup& FindOrCreate(std::string_view name);
+    // The same with the name's NameHash, which a scan worker computes before it takes the index lock.
+    DuplicateGroup& FindOrCreate(std::string_view name, std::uint32_t nameHash);
+    static std::uint32_t NameHash(std::string_view name);
+    // Asks the processor to fetch the table slot of a name that will be looked up shortly: lookups of
+    // unrelated names miss the cache, and a batch can overlap those misses instead of waiting for each.
+    void Prefetch(std::uint32_t nameHash) const
+    {
+        if (!buckets.empty())
+            __builtin_prefetch(&buckets[nameHash & (buckets.size() - 1)]);
+    }
     DuplicateGroup* Find(std::string_view name);
     const DuplicateGroup* Find(std::string_view name) const;
     // Allowed during ForEachInKeyOrder; a group erased before the walk reaches it is not visited.
@@ -241,6 +251,10 @@ void ClearIndex(ScanIndex& index);
 // Folder path + file name; nullopt when the member's folder id has no entry (readers pass over such members).
 std::optional<std::string> MemberPath(const ScanIndex& index, const DuplicateGroup& group, GroupMember member);
 std::optional<std::string> MemberPath(const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member);
+// Appends the member's full path to `path` without a string of its own, for readers that write many; false (and
+// nothing appended) when the member's folder id has no entry.
+bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
+                      GroupMember member);
 
 // The index update for one regular file, made by a scan worker that holds index.mutex. The caller has already
 // classified the extension, added 1 to that category's fileCount and registered the folder (both may be cached
@@ -254,3 +268,7 @@ std::optional<std::string> MemberPath(const FolderRegistry& folders, const Dupli
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
                     std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
                     platform::FileTime modified);
+// The same with the name's GroupIndex::NameHash computed beforehand.
+bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::uint32_t nameHash, std::int32_t folderId,
+                    int category, std::uint64_t size, const platform::CalendarTime& localCreated,
+                    platform::FileTime accessed, platform::FileTime modified);

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
 
 // A tree with many one-off extensions (dates, numbers) must not grow the cache without bound.
 constexpr std::size_t MaxCachedExtensions = 4096;
+// Files a worker gathers before it takes the index lock to add them.
+constexpr std::size_t FilesPerIndexUpdate = 256;
 
 std::string FailureLine(std::string_view what, std::string_view where, const std::error_code& error)
 {
@@ -59,6 +62,63 @@ public:
         return true;
     }
 
+    // Puts the files gathered since the last call into the index. Taking the index lock once per batch instead
+    // of once per file lets roots on several cores walk side by side instead of queueing at the lock; the index
+    // still receives each file whole and in walk order.
+    void FlushPending()
+    {
+        if (pending.empty())
+            return;
+        // Taken out first, so that a failure half-way never lets a later call add the same files again.
+        std::vector<PendingFile> batch;
+        batch.swap(pending);
+        std::string names;
+        names.swap(pendingNames);
+        std::vector<std::string> folders;
+        folders.swap(pendingFolders);
+        std::int32_t joinedGroups = 0;
+        {
+            std::scoped_lock lock(index.mutex);
+            std::size_t registered = folders.size();
+            constexpr std::size_t PrefetchDistance = 8;
+            for (std::size_t i = 0; i < batch.size() && i < PrefetchDistance; ++i)
+                index.groups.Prefetch(batch[i].nameHash);
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                const PendingFile& file = batch[i];
+                if (i + PrefetchDistance < batch.size())
+                    index.groups.Prefetch(batch[i + PrefetchDistance].nameHash);
+                if (file.category >= 0 && file.category < CategoryTableSize)
+                    ++index.categories[file.category].fileCount;
+                if (file.folder != registered) {
+                    registered = file.folder;
+                    cachedFolderId = index.folders.RegisterFolder(folders[file.folder]);
+                    if (cachedFolderId <= 0 && failedFolderKey.empty())
+                        failedFolderKey = folders[file.folder];
+                }
+                if (cachedFolderId > 0 &&
+                    AddFileToIndex(index, std::string_view(names).substr(file.nameOffset, file.nameLength),
+                                   file.nameHash, cachedFolderId, file.category, file.size, file.localCreated,
+                                   file.accessed, file.modified))
+                    ++joinedGroups;
+            }
+        }
+        // The emptied buffers go back, so the next batch reuses their memory.
+        batch.clear();
+        pending.swap(batch);
+        names.clear();
+        pendingNames.swap(names);
+        folders.clear();
+        pendingFolders.swap(folders);
+        if (!failedFolderKey.empty() && !folderLimitReported) {
+            folderLimitReported = true;
+            root.errors.push_back("Could not index the files of " + failedFolderKey +
+                                  " and further folders: too many folders.");
+        }
+        if (joinedGroups > 0)
+            root.duplicatesFound.store(root.duplicatesFound.load(std::memory_order_relaxed) + joinedGroups,
+                                       std::memory_order_relaxed);
+    }
+
     // The walk was ended by a stop or a failed report, and the root's final state is already set.
     bool Ended() const { return ended; }
     bool HadErrors() const { return !root.errors.empty(); }
@@ -93,30 +153,21 @@ private:
         root.filesFound.store(root.filesFound.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         if (root.GetState() != ScanState::SearchingDuplicates)
             root.SetState(ScanState::SearchingDuplicates);
-
-        const int category = CategoryOf(ExtensionOf(entry.name));
-        const platform::CalendarTime localCreated = platform::ToLocalCalendarOrUtc(status.created);
-        bool joinedGroup = false;
-        {
-            std::scoped_lock lock(index.mutex);
-            if (category >= 0 && category < CategoryTableSize)
-                ++index.categories[category].fileCount;
-            if (cachedFolderId == 0 || entry.folderKey != cachedFolderKey) {
-                cachedFolderId = index.folders.RegisterFolder(entry.folderKey);
-                cachedFolderKey.assign(entry.folderKey);
-            }
-            if (cachedFolderId > 0)
-                joinedGroup = AddFileToIndex(index, entry.name, cachedFolderId, category, status.size, localCreated,
-                                             status.accessed, status.modified);
-        }
-        if (cachedFolderId <= 0 && !folderLimitReported) {
-            folderLimitReported = true;
-            root.errors.push_back(std::string("Could not index the files of ") + cachedFolderKey +
-                                  " and further folders: too many folders.");
-        }
-        if (joinedGroup)
-            root.duplicatesFound.store(root.duplicatesFound.load(std::memory_order_relaxed) + 1,
-                                       std::memory_order_relaxed);
+        if (pending.empty() || entry.folderKey != pendingFolders.back())
+            pendingFolders.emplace_back(entry.folderKey);
+        PendingFile& file = pending.emplace_back();
+        file.nameOffset = pendingNames.size();
+        file.nameLength = entry.name.size();
+        file.nameHash = GroupIndex::NameHash(entry.name);
+        pendingNames.append(entry.name);
+        file.folder = pendingFolders.size() - 1;
+        file.category = CategoryOf(ExtensionOf(entry.name));
+        file.size = status.size;
+        file.localCreated = platform::ToLocalCalendarOrUtc(status.created);
+        file.accessed = status.accessed;
+        file.modified = status.modified;
+        if (pending.size() >= FilesPerIndexUpdate)
+            FlushPending();
     }
 
     ScanIndex& index;
@@ -124,9 +175,24 @@ private:
     std::uint64_t entryCounter = 0;
     bool ended = false;
     bool folderLimitReported = false;
-    std::string cachedFolderKey;
     std::int32_t cachedFolderId = 0;
+    std::string failedFolderKey;
     std::unordered_map<std::string, int> categoryCache;
+
+    struct PendingFile {
+        std::size_t nameOffset = 0; // the name's bytes in pendingNames
+        std::size_t nameLength = 0;
+        std::uint32_t nameHash = 0;
+        std::size_t folder = 0; // position in pendingFolders
+        int category = OtherCategory;
+        std::uint64_t size = 0;
+        platform::CalendarTime localCreated{};
+        platform::FileTime accessed = 0;
+        platform::FileTime modified = 0;
+    };
+    std::vector<PendingFile> pending;
+    std::string pendingNames;
+    std::vector<std::string> pendingFolders; // the batch's folder keys, one per run of a folder's files
 };
 
 } // namespace
@@ -164,10 +230,11 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     }
 
     root.SetState(ScanState::Scanning);
+    RootScanVisitor visitor(index, root);
     try {
-        RootScanVisitor visitor(index, root);
         platform::DirectoryWalker walker;
         const platform::WalkOutcome outcome = walker.Walk(root.path, visitor);
+        visitor.FlushPending();
         if (visitor.Ended())
             return;
         if (outcome.result == platform::WalkResult::RootFailed) {
@@ -179,6 +246,8 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     } catch (const std::exception& exception) {
         root.SetState(ScanState::FinishedWithErrors);
         try {
+            // What was found before the failure stays in the index.
+            visitor.FlushPending();
             root.errors.push_back("Could not finish the scan of " + root.path + ": " + exception.what() + ".");
         } catch (...) {
             // Out of memory even for the message: the state alone tells it.
