@@ -16,6 +16,14 @@ def run(command):
     return time.perf_counter() - start
 
 
+def run_together(commands):
+    start = time.perf_counter()
+    processes = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for c in commands]
+    for process in processes:
+        process.wait()
+    return time.perf_counter() - start
+
+
 def median_times(commands, repeats):
     for command in commands.values():
         run(command)  # warm the caches
@@ -54,6 +62,10 @@ def main():
                        args.repeats)
     print("two roots of 100,000 files: ferrulo-cli %.3f s, find over both %.3f s, ratio %.2f (goal <= 0.65)"
           % (two["ferrulo"], two["find"], two["ferrulo"] / two["find"]))
+    # What the machine allows: two find processes side by side, one per tree, against find over both.
+    together = statistics.median(run_together([find_command([root]) for root in args.two])
+                                 for _ in range(args.repeats))
+    print("  for comparison, two finds side by side: %.3f s, ratio %.2f" % (together, together / two["find"]))
 
     if args.million:
         files = sum(len(names) for _, _, names in os.walk(args.million))

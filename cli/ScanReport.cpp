@@ -137,9 +137,33 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
             totals.bytes += group.totalSize;
         }
     });
-    // string_view compares bytes as unsigned values, a shorter prefix first: the index's own key order.
-    std::sort(shared.groups.begin(), shared.groups.end(),
-              [](const DuplicateGroup* a, const DuplicateGroup* b) { return a->key < b->key; });
+    // The key order is unsigned byte order, a shorter prefix first. Most names differ within their first 16
+    // bytes, so those, read big-endian into two integers, settle most comparisons without touching the names.
+    struct SortEntry {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        const DuplicateGroup* group = nullptr;
+    };
+    std::vector<SortEntry> entries;
+    entries.reserve(shared.groups.size());
+    for (const DuplicateGroup* group : shared.groups) {
+        SortEntry entry{0, 0, group};
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < group->key.size() ? static_cast<unsigned char>(group->key[i]) : 0;
+            (i < 8 ? entry.high : entry.low) = ((i < 8 ? entry.high : entry.low) << 8) | byte;
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        // string_view compares bytes as unsigned values, a shorter prefix first.
+        return a.group->key < b.group->key;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        shared.groups[i] = entries[i].group;
     return shared;
 }
 

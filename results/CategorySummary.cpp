@@ -3,8 +3,8 @@
 #include "results/Format.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -76,9 +76,7 @@ std::string CategorySummaryLine(const std::string& categoryName, std::int32_t gr
 
 std::string DuplicatesRowText(int memberCount)
 {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "+%d duplicates", memberCount - 1);
-    return buffer;
+    return "+" + std::to_string(static_cast<long long>(memberCount) - 1) + " duplicates";
 }
 
 bool CategoryHasUndeletedDuplicates(const GroupIndex& groups, int categoryIndex)

@@ -19,33 +19,25 @@ platform::FileTime FromStatx(const struct statx_timestamp& stamp)
 
 std::string FormatNumber(std::uint64_t value)
 {
-    constexpr std::uint64_t Thousand = 1'000;
-    constexpr std::uint64_t Million = 1'000'000;
-    constexpr std::uint64_t Billion = 1'000'000'000;
-    constexpr std::uint64_t Trillion = 1'000'000'000'000;
-    using Unsigned = unsigned long long;
-
+    // Groups of three are cut from the right, four at the most: beyond 10^15 the first group simply grows,
+    // as it does with the printf patterns "%d,%03d,%03d,%03d,%03d". Written by hand because reports format
+    // hundreds of thousands of numbers and printf's parsing dominated that.
     char buffer[TextBufferSize];
-    if (value < Thousand) {
-        std::snprintf(buffer, sizeof buffer, "%llu", static_cast<Unsigned>(value));
-    } else if (value < Million) {
-        std::snprintf(buffer, sizeof buffer, "%llu,%03llu", static_cast<Unsigned>(value / Thousand),
-                      static_cast<Unsigned>(value % Thousand));
-    } else if (value < Billion) {
-        std::snprintf(buffer, sizeof buffer, "%llu,%03llu,%03llu", static_cast<Unsigned>(value / Million),
-                      static_cast<Unsigned>(value / Thousand % Thousand), static_cast<Unsigned>(value % Thousand));
-    } else if (value < Trillion) {
-        std::snprintf(buffer, sizeof buffer, "%llu,%03llu,%03llu,%03llu", static_cast<Unsigned>(value / Billion),
-                      static_cast<Unsigned>(value / Million % Thousand),
-                      static_cast<Unsigned>(value / Thousand % Thousand), static_cast<Unsigned>(value % Thousand));
-    } else {
-        // Five groups at most: beyond 10^15 the first group simply grows.
-        std::snprintf(buffer, sizeof buffer, "%llu,%03llu,%03llu,%03llu,%03llu",
-                      static_cast<Unsigned>(value / Trillion), static_cast<Unsigned>(value / Billion % Thousand),
-                      static_cast<Unsigned>(value / Million % Thousand),
-                      static_cast<Unsigned>(value / Thousand % Thousand), static_cast<Unsigned>(value % Thousand));
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
+    for (int group = 0; group < 4 && value >= 1'000; ++group) {
+        const auto units = static_cast<unsigned>(value % 1'000);
+        value /= 1'000;
+        *--first = static_cast<char>('0' + units % 10);
+        *--first = static_cast<char>('0' + units / 10 % 10);
+        *--first = static_cast<char>('0' + units / 100);
+        *--first = ',';
     }
-    return buffer;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::string(first, end);
 }
 
 std::string FormatSize(std::uint64_t bytes)

@@ -82,6 +82,11 @@ class ScanReportTest(TreeFixture):
         self.make_file(b"B/.profile", 8)
         self.make_file(b"A/notes.", 9)
         self.make_file(b"B/notes.", 9)
+        # Names that agree in their first 16 bytes or more, or differ only in case, still sort by every byte.
+        for name in (b"long-common-prefix-b.txt", b"long-common-prefix-a.txt", b"long-common-prefix",
+                     b"Long-common-prefix-a.txt", b"\xc3\xa9t\xc3\xa9-long-common-prefix.txt"):
+            self.make_file(b"A/" + name, 1)
+            self.make_file(b"B/" + name, 1)
         os.symlink(b"a.txt", os.path.join(self.base, b"A/link.txt"))
         os.symlink(b"nowhere", os.path.join(self.base, b"A/broken.txt"))
         os.symlink(b"..", os.path.join(self.base, b"A/sub/loop"))
