@@ -33,9 +33,11 @@ public:
             text += "\x1b[" + std::to_string(linesDrawn) + "F";
         for (std::size_t i = 0; i < table.size(); ++i) {
             const ScanRoot& root = table.root(i);
+            // DELETABLE is bookkeeping, never a row's text: an ended root shows the state it ended with.
+            const bool ended = root.GetState() == ScanState::Deletable;
             text += "\x1b[2K" + root.path + "  " + FormatNumber(root.filesFound.load(std::memory_order_relaxed)) +
                     " files  " + FormatNumber(root.totalBytes.load(std::memory_order_relaxed)) + " bytes  " +
-                    ScanStateLabel(root.state.load(std::memory_order_relaxed)) + "\n";
+                    ScanStateLabel(ended ? root.finalState : root.state.load(std::memory_order_relaxed)) + "\n";
         }
         linesDrawn = table.size();
         std::fputs(text.c_str(), err);

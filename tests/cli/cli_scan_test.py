@@ -45,6 +45,20 @@ def independent_count(roots):
     return files
 
 
+def wait_for_interrupt_handler(pid):
+    """Waits until the process catches SIGINT, so that the signal asks it to stop instead of killing it."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/status" % pid) as status:
+                for line in status:
+                    if line.startswith("SigCgt:") and int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)):
+                        return
+        except FileNotFoundError:
+            return  # already ended; the caller sees how
+        time.sleep(0.001)
+
+
 class TreeFixture(unittest.TestCase):
     def setUp(self):
         self.temp = tempfile.TemporaryDirectory()
@@ -206,9 +220,10 @@ class InterruptTest(TreeFixture):
                 open(os.path.join(folder, b"f%04d.txt" % j), "wb").close()
         process = subprocess.Popen([CLI, "scan", "--json", os.path.join(self.base, b"big"), self.base],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(0.01)
+        wait_for_interrupt_handler(process.pid)
         process.send_signal(signal.SIGINT)
-        out, _ = process.communicate(timeout=60)
+        out, err = process.communicate(timeout=60)
+        self.assertIn(process.returncode, (0, 1), err)
         document = json.loads(out)
         states = [root["state"] for root in document["roots"]]
         # The scan may have ended before the signal; either way the report is whole and the status honest.
