@@ -1,5 +1,7 @@
 #include "platform/FileTime.h"
 
+#include "tests/common/TimeHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,49 +12,6 @@
 
 using namespace platform;
 
-namespace
-{
-
-// Pins the process's zone for one test and puts the old one back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-        platform::ForgetLocalTimeCache();
-    }
-    ~ZoneGuard()
-    {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        platform::ForgetLocalTimeCache();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
-CalendarTime Calendar(int year, int month, int day, int hour, int minute, int second, int millisecond = 0)
-{
-    CalendarTime c;
-    c.year = static_cast<std::uint16_t>(year);
-    c.month = static_cast<std::uint16_t>(month);
-    c.day = static_cast<std::uint16_t>(day);
-    c.hour = static_cast<std::uint16_t>(hour);
-    c.minute = static_cast<std::uint16_t>(minute);
-    c.second = static_cast<std::uint16_t>(second);
-    c.millisecond = static_cast<std::uint16_t>(millisecond);
-    return c;
-}
-
-} // namespace
 
 TEST(FileTime, UnixConversionCountsFromSixteenHundredOne)
 {

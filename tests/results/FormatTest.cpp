@@ -1,5 +1,7 @@
 #include "results/Format.h"
 
+#include "tests/common/TimeHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,35 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-        platform::ForgetLocalTimeCache();
-    }
-    ~ZoneGuard()
-    {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        platform::ForgetLocalTimeCache();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
-} // namespace
 
 TEST(Format, NumberGroupsOfThree)
 {

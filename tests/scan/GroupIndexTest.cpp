@@ -1,5 +1,7 @@
 #include "scan/GroupIndex.h"
 
+#include "tests/common/TimeHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,19 +15,6 @@ using platform::CalendarTime;
 
 namespace
 {
-
-CalendarTime Calendar(int year, int month, int day, int hour, int minute, int second, int millisecond = 0)
-{
-    CalendarTime c;
-    c.year = static_cast<std::uint16_t>(year);
-    c.month = static_cast<std::uint16_t>(month);
-    c.day = static_cast<std::uint16_t>(day);
-    c.hour = static_cast<std::uint16_t>(hour);
-    c.minute = static_cast<std::uint16_t>(minute);
-    c.second = static_cast<std::uint16_t>(second);
-    c.millisecond = static_cast<std::uint16_t>(millisecond);
-    return c;
-}
 
 std::vector<std::string> KeysInOrder(const GroupIndex& groups)
 {
