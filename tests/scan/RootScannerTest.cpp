@@ -246,6 +246,9 @@ TEST_F(RootScannerTest, StopsWithinOneEntryOfTheRequest)
     EXPECT_EQ(root.GetState(), ScanState::ForcedStop);
     EXPECT_EQ(root.filesFound.load(), 1118u);
     EXPECT_EQ(sink->UpdatesOf(1).back().state, ScanState::ForcedStop);
+    // Every file counted before the stop is in the index, including those still waiting for the lock.
+    EXPECT_EQ(index.groups.size(), 1118u);
+    EXPECT_EQ(index.categories[OtherCategory].fileCount, 1118);
 }
 
 TEST_F(RootScannerTest, TwoRootsShareGroupsAndTheEarliestCreationWins)
