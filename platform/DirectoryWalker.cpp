@@ -79,6 +79,18 @@ void DirectoryWalker::CloseAll()
     firstOpenLevel = 1;
 }
 
+std::error_code DirectoryWalker::PushLevel(int fd, std::uint64_t device, std::uint64_t inode)
+{
+    Level level;
+    level.fd = fd;
+    level.keyLength = folderKey.size();
+    level.device = device;
+    level.inode = inode;
+    const std::error_code listError = ReadListing(fd, level.listing);
+    levels.push_back(std::move(level));
+    return listError;
+}
+
 std::error_code DirectoryWalker::ReadListing(int fd, std::string& listing)
 {
     const SystemCalls& calls = CurrentSystemCalls();
@@ -178,13 +190,7 @@ bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& statu
         return true;
     }
 
-    Level child;
-    child.fd = fd;
-    child.keyLength = folderKey.size();
-    child.device = identity.device;
-    child.inode = identity.inode;
-    const std::error_code listError = ReadListing(fd, child.listing);
-    levels.push_back(std::move(child));
+    const std::error_code listError = PushLevel(fd, identity.device, identity.inode);
 
     // Keep the root and the deepest folders open; the ones between are reopened on the way back up.
     if (levels.size() - firstOpenLevel + 1 > maxOpenFolders) {
@@ -258,13 +264,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     }
     rootDevice = rootIdentity.device;
 
-    Level root;
-    root.fd = rootFd;
-    root.keyLength = folderKey.size();
-    root.device = rootIdentity.device;
-    root.inode = rootIdentity.inode;
-    const std::error_code listError = ReadListing(rootFd, root.listing);
-    levels.push_back(std::move(root));
+    const std::error_code listError = PushLevel(rootFd, rootIdentity.device, rootIdentity.inode);
     bool goOn = !listError || visitor.OnUnreadableFolder(folderKey, listError);
 
     while (goOn && !levels.empty()) {

@@ -73,6 +73,8 @@ private:
         std::uint64_t inode = 0;
     };
 
+    // Lists the open folder fd (folderKey names it) as the new deepest level; the listing's error, if any.
+    std::error_code PushLevel(int fd, std::uint64_t device, std::uint64_t inode);
     std::error_code ReadListing(int fd, std::string& listing);
     void ClassifyEntry(int dirFd, unsigned char type, const char* name, WalkEntry& entry, FileStatus& status);
     bool EnterFolder(std::string_view name, const FileStatus& status, WalkVisitor& visitor);

@@ -9,8 +9,24 @@
 // ---------------------------------------------------------------------------------------------------------------
 // MemberList
 
-MemberList::MemberList(MemberList&& other) noexcept : count(other.count), capacity(other.capacity)
+MemberList::MemberList(MemberList&& other) noexcept
 {
+    TakeFrom(other);
+}
+
+MemberList& MemberList::operator=(MemberList&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void MemberList::TakeFrom(MemberList& other) noexcept
+{
+    count = other.count;
+    capacity = other.capacity;
     if (other.capacity <= 1)
         storage.inlineMember = other.storage.inlineMember;
     else
@@ -18,23 +34,6 @@ MemberList::MemberList(MemberList&& other) noexcept : count(other.count), capaci
     other.count = 0;
     other.capacity = 1;
     other.storage.inlineMember = GroupMember();
-}
-
-MemberList& MemberList::operator=(MemberList&& other) noexcept
-{
-    if (this != &other) {
-        clear();
-        count = other.count;
-        capacity = other.capacity;
-        if (other.capacity <= 1)
-            storage.inlineMember = other.storage.inlineMember;
-        else
-            storage.heap = other.storage.heap;
-        other.count = 0;
-        other.capacity = 1;
-        other.storage.inlineMember = GroupMember();
-    }
-    return *this;
 }
 
 MemberList::~MemberList()

@@ -62,6 +62,8 @@ public:
     void clear();
 
 private:
+    // Moves other's members here; this list must hold nothing of its own (fresh or cleared).
+    void TakeFrom(MemberList& other) noexcept;
     // Out of line on purpose: inlined, g++ cannot tell the inline branch from the heap one and warns about
     // array bounds at every constant index above 0.
     GroupMember* data();
