@@ -1,6 +1,7 @@
 #include "cli/ScanCommand.h"
 
 #include "cli/ScanReport.h"
+#include "cli/TextEncoding.h"
 #include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/CategoryTable.h"
@@ -8,8 +9,15 @@
 #include "scan/ScanRoot.h"
 #include "scan/WorkerTable.h"
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -24,10 +32,20 @@ public:
 
 class LiveRows {
 public:
-    LiveRows(std::FILE* err, const WorkerTable& table) : err(err), table(table) {}
+    // `shownPaths` holds each started root's path as the user gave it, in the table's order.
+    LiveRows(std::FILE* err, const WorkerTable& table, const std::vector<std::string>& shownPaths)
+        : err(err), table(table)
+    {
+        for (const std::string& path : shownPaths)
+            rowPaths.push_back(EscapeForTerminal(path));
+    }
 
     void Draw()
     {
+        // The cursor goes back up one line per row, so a row must never wrap: a long path loses its start.
+        winsize size{};
+        const std::size_t columns =
+            ::ioctl(::fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 0;
         std::string text;
         if (linesDrawn > 0)
             text += "\x1b[" + std::to_string(linesDrawn) + "F";
@@ -35,9 +53,12 @@ public:
             const ScanRoot& root = table.root(i);
             // DELETABLE is bookkeeping, never a row's text: an ended root shows the state it ended with.
             const bool ended = root.GetState() == ScanState::Deletable;
-            text += "\x1b[2K" + root.path + "  " + FormatNumber(root.filesFound.load(std::memory_order_relaxed)) +
-                    " files  " + FormatNumber(root.totalBytes.load(std::memory_order_relaxed)) + " bytes  " +
-                    ScanStateLabel(ended ? root.finalState : root.state.load(std::memory_order_relaxed)) + "\n";
+            const std::string figures =
+                "  " + FormatNumber(root.filesFound.load(std::memory_order_relaxed)) + " files  " +
+                FormatNumber(root.totalBytes.load(std::memory_order_relaxed)) + " bytes  " +
+                ScanStateLabel(ended ? root.finalState : root.state.load(std::memory_order_relaxed));
+            text += "\x1b[2K" + FitPath(i < rowPaths.size() ? rowPaths[i] : std::string(), figures, columns) +
+                    figures + "\n";
         }
         linesDrawn = table.size();
         std::fputs(text.c_str(), err);
@@ -45,18 +66,70 @@ public:
     }
 
 private:
+    static std::string FitPath(const std::string& path, const std::string& figures, std::size_t columns)
+    {
+        if (columns == 0)
+            return path;
+        // One column stays free: a line that fills the last one makes some terminals wrap at once.
+        const std::size_t room = columns - 1 > figures.size() ? columns - 1 - figures.size() : 0;
+        if (CodePointCount(path) <= room)
+            return path;
+        return room < 2 ? std::string() : "\u2026" + KeepLastCodePoints(path, room - 1);
+    }
+
     std::FILE* err;
     const WorkerTable& table;
+    std::vector<std::string> rowPaths;
     std::size_t linesDrawn = 0;
 };
 
+// "/" joins, "." parts and empty parts go; ".." stays, because only the kernel knows where it leads
+// once links are involved.
+std::string WithoutDotParts(const std::string& path)
+{
+    std::string clean = "/";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            if (clean.size() > 1)
+                clean.push_back('/');
+            clean += part;
+        }
+        start = end + 1;
+    }
+    return clean;
+}
+
 } // namespace
 
-std::string AbsoluteRootPath(const std::string& typed)
+RootPaths ResolveRootPaths(const std::string& typed)
 {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(typed, error);
-    return NormalizeRootPath(error ? typed : path.lexically_normal().native());
+    std::string absolute = typed;
+    if (typed.empty() || typed[0] != '/') {
+        std::string folder(PATH_MAX, '\0');
+        while (::getcwd(folder.data(), folder.size()) == nullptr && errno == ERANGE)
+            folder.resize(folder.size() * 2);
+        folder.resize(std::strlen(folder.c_str()));
+        absolute = folder + "/" + typed;
+    }
+    RootPaths paths;
+    paths.shown = WithoutDotParts(absolute);
+    struct stat status {
+    };
+    const bool isFolder = ::stat(absolute.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (isFolder)
+        paths.shown = NormalizeRootPath(paths.shown);
+    if (char* resolved = ::realpath(absolute.c_str(), nullptr)) {
+        paths.walked = NormalizeRootPath(resolved);
+        std::free(resolved);
+    } else {
+        paths.walked = NormalizeRootPath(paths.shown);
+    }
+    return paths;
 }
 
 int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
@@ -68,13 +141,19 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
 
     const auto sink = std::make_shared<TerminalRowSink>();
     WorkerTable table(index);
+    std::vector<RootPaths> started;
     for (std::size_t row = 0; row < options.roots.size(); ++row) {
-        const std::string path = AbsoluteRootPath(options.roots[row]);
-        if (!table.StartRootWorker(static_cast<std::int32_t>(row), path, table.MakeRowId(), sink))
-            std::fprintf(err, "Too many roots: %s is not scanned.\n", path.c_str());
+        RootPaths paths = ResolveRootPaths(options.roots[row]);
+        if (table.StartRootWorker(static_cast<std::int32_t>(row), paths.walked, table.MakeRowId(), sink))
+            started.push_back(std::move(paths));
+        else
+            std::fprintf(err, "Too many roots: %s is not scanned.\n", EscapeForTerminal(paths.shown).c_str());
     }
 
-    LiveRows rows(err, table);
+    std::vector<std::string> shownPaths;
+    for (const RootPaths& paths : started)
+        shownPaths.push_back(paths.shown);
+    LiveRows rows(err, table, shownPaths);
     auto lastDraw = std::chrono::steady_clock::now();
     bool stopSent = false;
     table.WaitForAllWorkers([&] {
@@ -99,7 +178,8 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ScanRoot& root = table.root(i);
         RootResult result;
-        result.path = root.path;
+        result.path = i < started.size() ? started[i].shown : root.path;
+        result.resolvedPath = root.path;
         // A finished worker leaves DELETABLE behind; the state worth showing is the one before it.
         result.state = root.finalState;
         result.filesFound = root.filesFound.load();
@@ -114,10 +194,17 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         allCompleted = false;
 
     RecountCategoryDuplicates(index.groups, index.categories);
-    if (options.format == ReportFormat::Json)
-        WriteJsonReport(out, results, index);
-    else
-        WriteTextReport(out, results, index);
-    std::fflush(out);
+    int writeError = options.format == ReportFormat::Json ? WriteJsonReport(out, results, index)
+                                                          : WriteTextReport(out, results, index);
+    // A report cut short (a full disk, a closed pipe or output) must not pass for a whole one.
+    errno = 0;
+    if (writeError == 0 && std::fflush(out) != 0)
+        writeError = errno != 0 ? errno : EIO;
+    if (writeError == 0 && std::ferror(out))
+        writeError = EIO;
+    if (writeError != 0) {
+        std::fprintf(err, "ferrulo-cli: could not write the report: %s\n", std::strerror(writeError));
+        return ReportNotWrittenStatus;
+    }
     return allCompleted ? 0 : 1;
 }

@@ -16,9 +16,19 @@ struct ScanCommandOptions {
 
 // Scans every root at once on a worker each, into the process-wide index, and prints the report.
 // `interrupted` is polled while the workers run: once set, every worker is asked to stop and the results
-// found so far are still printed. Returns 0 when every root COMPLETED, 1 otherwise.
+// found so far are still printed. Returns 0 when every root COMPLETED, 1 otherwise, and
+// ReportNotWrittenStatus when the report could not be written whole (a message then goes to `err`).
 int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
                    const std::atomic<bool>& interrupted);
 
-// A root as the user typed it, made absolute and ending in one "/", so that member paths are full paths.
-std::string AbsoluteRootPath(const std::string& typed);
+constexpr int ReportNotWrittenStatus = 3;
+
+struct RootPaths {
+    // What the user typed, made absolute, with only "." parts and repeated "/" taken out; a folder ends in "/".
+    std::string shown;
+    // The folder the kernel reaches by that path, links and ".." resolved as it resolves them, ending in one
+    // "/": the walk starts there, so member paths name the files the user meant. Where it cannot be resolved,
+    // the shown path, whose walk then fails with the reason.
+    std::string walked;
+};
+RootPaths ResolveRootPaths(const std::string& typed);

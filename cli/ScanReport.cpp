@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -31,17 +32,16 @@ public:
     Output& operator<<(std::uint64_t value) { return *this << std::string_view(std::to_string(value)); }
     Output& operator<<(std::int32_t value) { return *this << std::string_view(std::to_string(value)); }
 
-    // Appends a member's full path; false when its folder is unknown (nothing written then).
-    bool MemberPath(const ScanIndex& index, const DuplicateGroup& group, GroupMember member)
-    {
-        const bool known = AppendMemberPath(buffer, index.folders, group, member);
-        FlushIfFull();
-        return known;
-    }
+    // The first write error, as an errno value; 0 while every write succeeded.
+    int Error() const { return error; }
 
     void Flush()
     {
-        std::fwrite(buffer.data(), 1, buffer.size(), file);
+        if (error == 0 && !buffer.empty()) {
+            errno = 0;
+            if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
+                error = errno != 0 ? errno : EIO;
+        }
         buffer.clear();
     }
 
@@ -56,6 +56,7 @@ private:
 
     std::FILE* file;
     std::string buffer;
+    int error = 0;
 };
 
 // The member that is the group's original: the first one in the original's folder. Several members can
@@ -99,15 +100,36 @@ void PutStringArrayField(Output& out, std::string_view name, const std::vector<s
     out << "]";
 }
 
-std::vector<std::string> MemberPaths(const ScanIndex& index, const DuplicateGroup& group)
+// The "members" array and, where a path is not UTF-8, its "membersHex" twin, one path at a time: a group of
+// hundreds of thousands of members costs no more memory than a small one.
+void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGroup& group)
 {
-    std::vector<std::string> paths;
-    paths.reserve(group.members.size());
+    std::string path;
+    bool allValid = true;
+    bool first = true;
+    out << "\"members\": [";
     for (const GroupMember member : group.members) {
-        if (auto path = MemberPath(index, group, member))
-            paths.push_back(std::move(*path));
+        path.clear();
+        if (!AppendMemberPath(path, index.folders, group, member))
+            continue;
+        const bool valid = IsValidUtf8(path);
+        out << (first ? "" : ", ") << JsonQuote(valid ? path : ToDisplayUtf8(path));
+        allValid = allValid && valid;
+        first = false;
     }
-    return paths;
+    out << "]";
+    if (allValid)
+        return;
+    first = true;
+    out << ", \"membersHex\": [";
+    for (const GroupMember member : group.members) {
+        path.clear();
+        if (!AppendMemberPath(path, index.folders, group, member))
+            continue;
+        out << (first ? "" : ", ") << (IsValidUtf8(path) ? std::string("null") : JsonQuote(ToHex(path)));
+        first = false;
+    }
+    out << "]";
 }
 
 struct CategoryTotals {
@@ -169,19 +191,21 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
 
 } // namespace
 
-void WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
+int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
 {
     Output out(file);
     out << "Roots:\n";
     for (const RootResult& root : roots) {
-        out << "  " << root.path << "\n";
+        out << "  " << EscapeForTerminal(root.path) << "\n";
+        if (!root.resolvedPath.empty() && root.resolvedPath != root.path)
+            out << "    scanned as " << EscapeForTerminal(root.resolvedPath) << "\n";
         out << "    " << ScanStateLabel(root.state) << ", " << FormatNumber(root.filesFound) << " files, "
             << FormatNumber(root.totalBytes) << " bytes, "
             << FormatNumber(static_cast<std::uint64_t>(root.duplicatesFound)) << " duplicates\n";
         for (const std::string& folder : root.unreadableFolders)
-            out << "    could not read folder: " << folder << "\n";
+            out << "    could not read folder: " << EscapeForTerminal(folder) << "\n";
         for (const std::string& error : root.errors)
-            out << "    " << error << "\n";
+            out << "    " << EscapeForTerminal(error) << "\n";
     }
 
     const ScanSummary summary = ComputeScanSummary(index.groups);
@@ -203,21 +227,25 @@ void WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, Scan
     }
 
     out << "\nGroups:\n";
+    std::string path;
     for (const DuplicateGroup* group : shared.groups) {
-        out << "  " << group->key << " (" << index.categories[group->category].name << ", "
+        out << "  " << EscapeForTerminal(group->key) << " (" << index.categories[group->category].name << ", "
             << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
             out << (isOriginal ? "    * " : "      ");
             // A member without a folder cannot occur in an index the scan filled; its line stays empty.
-            out.MemberPath(index, *group, group->members[i]);
-            out << (isOriginal ? "  (original)\n" : "\n");
+            path.clear();
+            AppendMemberPath(path, index.folders, *group, group->members[i]);
+            out << EscapeForTerminal(path) << (isOriginal ? "  (original)\n" : "\n");
         }
     }
+    out.Flush();
+    return out.Error();
 }
 
-void WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
+int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
 {
     Output out(file);
     out << "{\n  \"roots\": [";
@@ -225,6 +253,8 @@ void WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, Scan
         const RootResult& root = roots[i];
         out << (i == 0 ? "\n    {" : ",\n    {");
         PutStringField(out, "path", root.path);
+        out << ", ";
+        PutStringField(out, "resolvedPath", root.resolvedPath.empty() ? root.path : root.resolvedPath);
         out << ", \"state\": " << JsonQuote(ScanStateLabel(root.state));
         out << ", \"filesFound\": " << root.filesFound;
         out << ", \"totalBytes\": " << root.totalBytes;
@@ -266,8 +296,10 @@ void WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, Scan
         else
             out << "\"original\": null";
         out << ", ";
-        PutStringArrayField(out, "members", MemberPaths(index, *group));
+        PutMemberPathsField(out, index, *group);
         out << "}";
     }
     out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    out.Flush();
+    return out.Error();
 }

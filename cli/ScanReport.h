@@ -9,7 +9,8 @@ struct ScanIndex;
 
 // What the command line prints of one root once its worker has ended.
 struct RootResult {
-    std::string path;
+    std::string path;         // as the user gave it
+    std::string resolvedPath; // the folder that was walked
     std::int32_t state = 0;
     std::uint64_t filesFound = 0;
     std::uint64_t totalBytes = 0;
@@ -19,5 +20,7 @@ struct RootResult {
 };
 
 // Both reports read the index as the scan left it; the category figures must have been recounted first.
-void WriteTextReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index);
-void WriteJsonReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index);
+// They return 0, or the errno of the first write that failed (nothing more is written after it).
+// The text report shows names and paths through EscapeForTerminal; the JSON report keeps them exact.
+int WriteTextReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index);
+int WriteJsonReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index);

@@ -120,3 +120,64 @@ std::string JsonQuote(std::string_view utf8)
     quoted += '"';
     return quoted;
 }
+
+std::string EscapeForTerminal(std::string_view bytes)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    const auto putHex = [&text](unsigned char byte) {
+        text += "\\x";
+        text.push_back(Digits[byte >> 4]);
+        text.push_back(Digits[byte & 0x0F]);
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 1) {
+            if (byte == '\\')
+                text += "\\\\";
+            else if (byte == '\n')
+                text += "\\n";
+            else if (byte == '\t')
+                text += "\\t";
+            else if (byte == '\r')
+                text += "\\r";
+            else if (byte < 0x20 || byte == 0x7F)
+                putHex(byte);
+            else
+                text.push_back(static_cast<char>(byte));
+            ++i;
+        } else if (length == 0 || (length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0)) {
+            // Bytes that are not UTF-8, and the C1 controls U+0080..U+009F, which terminals obey as commands.
+            const std::size_t count = length == 0 ? 1 : 2;
+            for (std::size_t k = 0; k < count; ++k)
+                putHex(static_cast<unsigned char>(bytes[i + k]));
+            i += count;
+        } else {
+            text.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return text;
+}
+
+std::size_t CodePointCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (const char c : utf8)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+std::string KeepLastCodePoints(std::string_view utf8, std::size_t count)
+{
+    std::size_t start = utf8.size();
+    std::size_t kept = 0;
+    while (start > 0 && kept < count) {
+        --start;
+        if ((static_cast<unsigned char>(utf8[start]) & 0xC0) != 0x80)
+            ++kept;
+    }
+    return std::string(utf8.substr(start));
+}

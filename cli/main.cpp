@@ -1,8 +1,10 @@
 #include "cli/ScanCommand.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -25,15 +27,35 @@ int Usage(std::FILE* stream, int status)
     std::fputs("Usage: ferrulo-cli scan [--json] ROOT...\n"
                "Scans every ROOT folder at once and lists the files that share a name.\n"
                "  --json   print the result as one JSON document\n"
-               "Exit status: 0 when every root completed, 1 when any did not, 2 for bad usage.\n",
+               "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
+               "a tab as \\t, a carriage return as \\r, and other control characters and bytes that are not\n"
+               "UTF-8 as \\xHH; --json keeps them exact.\n"
+               "Exit status: 0 when every root completed, 1 when any did not, 2 for bad usage,\n"
+               "3 when the report could not be written.\n",
                stream);
     return status;
+}
+
+// A standard stream that was closed when the program started keeps its number taken, so that no folder the
+// walk opens gets descriptor 1 and the report's writes fail, as they should, instead of landing elsewhere.
+void HoldClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (placeholder >= 0 && placeholder != fd) {
+                ::dup2(placeholder, fd);
+                ::close(placeholder);
+            }
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
         return Usage(stdout, 0);

@@ -42,9 +42,16 @@ bool IsGone(const std::error_code& error)
     return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
+// Also passed over where a folder is expected: a folder swapped for a link since it was listed.
+bool IsGoneOrSwapped(const std::error_code& error)
+{
+    return IsGone(error) || error == std::errc::too_many_symbolic_link_levels;
+}
+
 struct FolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool mountRoot = false;
 };
 
 std::error_code IdentifyOpenFolder(int fd, FolderIdentity& identity)
@@ -56,19 +63,44 @@ std::error_code IdentifyOpenFolder(int fd, FolderIdentity& identity)
         return LastError();
     identity.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
     identity.inode = buffer.stx_ino;
+    identity.mountRoot = FileStatusFromStatx(buffer).mountRoot;
     return {};
 }
 
 } // namespace
 
-DirectoryWalker::DirectoryWalker(std::size_t maxOpenFolders)
-    : maxOpenFolders(std::max<std::size_t>(maxOpenFolders, 2)), buffer(ListingBufferSize)
+DirectoryWalker::DirectoryWalker(std::size_t maxOpenFolders, OpenFolderBudget* budget)
+    : maxOpenFolders(std::max<std::size_t>(maxOpenFolders, 2)),
+      budget(budget != nullptr ? *budget : ProcessOpenFolderBudget()), buffer(ListingBufferSize)
 {
 }
 
 DirectoryWalker::~DirectoryWalker()
 {
     CloseAll();
+    ReturnDescriptors();
+}
+
+void DirectoryWalker::ReturnDescriptors()
+{
+    budget.Release(descriptorsHeld);
+    descriptorsHeld = 0;
+}
+
+void DirectoryWalker::KeepOpenLevelsWithinBudget()
+{
+    // Two descriptors stay free for the moments when an ancestor is reopened while the deepest folder is open.
+    const std::size_t allowed = std::min(maxOpenFolders, descriptorsHeld - 2);
+    if (OpenLevelCount() <= allowed)
+        return;
+    if (allowed < maxOpenFolders && budget.TryAcquireOne()) {
+        ++descriptorsHeld;
+        return;
+    }
+    // Keep the root and the deepest folders open; the ones between are reopened on the way back up.
+    CloseDescriptor(levels[firstOpenLevel].fd);
+    levels[firstOpenLevel].fd = -1;
+    ++firstOpenLevel;
 }
 
 void DirectoryWalker::CloseAll()
@@ -152,7 +184,7 @@ void DirectoryWalker::ClassifyEntry(int dirFd, unsigned char type, const char* n
     if (status.type == FileType::Regular) {
         entry.kind = EntryKind::RegularFile;
         entry.status = &status;
-    } else if (status.type == FileType::Directory && status.device == rootDevice) {
+    } else if (status.type == FileType::Directory && status.device == rootDevice && !status.mountRoot) {
         entry.kind = EntryKind::Directory;
         entry.status = &status;
     }
@@ -169,9 +201,7 @@ bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& statu
     if (fd < 0) {
         const std::error_code error = LastError();
         // Gone, or swapped for a link since it was listed: passed over like any vanished entry.
-        const bool goOn = IsGone(error) || error == std::errc::too_many_symbolic_link_levels
-                              ? true
-                              : visitor.OnUnreadableFolder(folderKey, error);
+        const bool goOn = IsGoneOrSwapped(error) ? true : visitor.OnUnreadableFolder(folderKey, error);
         folderKey.resize(parentKeyLength);
         return goOn;
     }
@@ -183,7 +213,7 @@ bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& statu
         folderKey.resize(parentKeyLength);
         return goOn;
     }
-    if (identity.device != rootDevice || identity.inode != status.inode) {
+    if (identity.device != rootDevice || identity.inode != status.inode || identity.mountRoot) {
         // Something was mounted on it, or it was replaced, since it was listed.
         CloseDescriptor(fd);
         folderKey.resize(parentKeyLength);
@@ -191,19 +221,14 @@ bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& statu
     }
 
     const std::error_code listError = PushLevel(fd, identity.device, identity.inode);
+    KeepOpenLevelsWithinBudget();
 
-    // Keep the root and the deepest folders open; the ones between are reopened on the way back up.
-    if (levels.size() - firstOpenLevel + 1 > maxOpenFolders) {
-        CloseDescriptor(levels[firstOpenLevel].fd);
-        levels[firstOpenLevel].fd = -1;
-        ++firstOpenLevel;
-    }
-
-    // What could be listed before the failure is still walked.
-    return listError ? visitor.OnUnreadableFolder(folderKey, listError) : true;
+    // What could be listed before the failure is still walked. A folder removed while it was being listed
+    // reads as "no such file": it is gone, not unreadable.
+    return listError && !IsGone(listError) ? visitor.OnUnreadableFolder(folderKey, listError) : true;
 }
 
-bool DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
+std::error_code DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
 {
     const SystemCalls& calls = CurrentSystemCalls();
     Level& target = levels[index];
@@ -217,6 +242,8 @@ bool DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
         CloseDescriptor(fd);
         fd = -1;
     }
+    // Replaced by another folder since it was entered: what it held is gone as well.
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
     if (fd < 0) {
         // The child was moved elsewhere: come down from the root one name at a time instead, each step
         // short enough for any path length.
@@ -225,6 +252,8 @@ bool DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
             const std::size_t start = levels[i - 1].keyLength;
             const std::string name = folderKey.substr(start, levels[i].keyLength - start - 1);
             const int next = calls.openAt(current, name.c_str(), FolderOpenFlags);
+            if (next < 0)
+                error = LastError();
             if (current != levels[0].fd)
                 CloseDescriptor(current);
             current = next;
@@ -236,7 +265,7 @@ bool DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
         }
     }
     target.fd = fd;
-    return fd >= 0;
+    return fd >= 0 ? std::error_code() : error;
 }
 
 WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visitor)
@@ -252,12 +281,19 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     if (folderKey.back() != '/')
         folderKey.push_back('/');
 
+    if (!budget.Acquire(LeastDescriptors, [&visitor] { return visitor.StopRequested(); })) {
+        outcome.result = WalkResult::Stopped;
+        return outcome;
+    }
+    descriptorsHeld = std::min(LeastDescriptors, budget.Capacity());
+
     // The root itself may be reached through a link: the user named it.
     const int rootFd = CurrentSystemCalls().openAt(AT_FDCWD, folderKey.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     FolderIdentity rootIdentity;
     std::error_code rootError = rootFd < 0 ? LastError() : IdentifyOpenFolder(rootFd, rootIdentity);
     if (rootError) {
         CloseDescriptor(rootFd);
+        ReturnDescriptors();
         outcome.result = WalkResult::RootFailed;
         outcome.rootError = rootError;
         return outcome;
@@ -265,22 +301,23 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     rootDevice = rootIdentity.device;
 
     const std::error_code listError = PushLevel(rootFd, rootIdentity.device, rootIdentity.inode);
-    bool goOn = !listError || visitor.OnUnreadableFolder(folderKey, listError);
+    bool goOn = !listError || IsGone(listError) || visitor.OnUnreadableFolder(folderKey, listError);
 
     while (goOn && !levels.empty()) {
         const std::size_t top = levels.size() - 1;
         Level& level = levels[top];
         if (level.cursor >= level.listing.size()) {
             if (top > 0 && top - 1 >= 1 && top - 1 < firstOpenLevel) {
-                if (ReopenLevel(top - 1, level.fd)) {
-                    firstOpenLevel = top - 1;
-                } else {
-                    // Its remaining entries cannot be reached any more.
+                const std::error_code reopenError = ReopenLevel(top - 1, level.fd);
+                if (reopenError) {
+                    // Its remaining entries cannot be reached any more. Only a folder that is still there but
+                    // could not be opened is worth a report; one that was removed or replaced is simply gone.
                     levels[top - 1].cursor = levels[top - 1].listing.size();
-                    goOn = visitor.OnUnreadableFolder(std::string_view(folderKey).substr(0, levels[top - 1].keyLength),
-                                                      std::make_error_code(std::errc::no_such_file_or_directory));
-                    firstOpenLevel = top - 1;
+                    if (!IsGoneOrSwapped(reopenError))
+                        goOn = visitor.OnUnreadableFolder(
+                            std::string_view(folderKey).substr(0, levels[top - 1].keyLength), reopenError);
                 }
+                firstOpenLevel = top - 1;
             }
             CloseDescriptor(levels[top].fd);
             levels.pop_back();
@@ -307,6 +344,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     if (!goOn)
         outcome.result = WalkResult::Stopped;
     CloseAll();
+    ReturnDescriptors();
     return outcome;
 }
 

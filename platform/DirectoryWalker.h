@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileStatus.h"
+#include "platform/OpenFolderBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,8 @@ public:
     virtual bool OnEntry(const WalkEntry& entry) = 0;
     // A folder that could not be opened or listed; the walk goes on with its next sibling.
     virtual bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) = 0;
+    // Asked while the walk waits for descriptors that other walkers hold; true ends the walk (Stopped).
+    virtual bool StopRequested() { return false; }
 };
 
 enum class WalkResult : std::uint8_t { Completed, Stopped, RootFailed };
@@ -48,14 +51,20 @@ struct WalkOutcome {
 // Each folder is listed whole before its entries are reported, and a subfolder is entered right after its own
 // entry. Every call is relative to an open folder, so neither the depth of a tree nor the length of its paths
 // is limited by PATH_MAX or the C++ stack; at most `maxOpenFolders` folders are held open at once (ancestors
-// beyond that are reopened through "..", checked by device and inode, when the walk climbs back to them).
-// Each regular file costs one statx. Special files are never opened.
+// beyond that are reopened through "..", checked by device and inode, when the walk climbs back to them), and
+// never more than the walker can take from the budget it shares with every other walker. Folders that vanish
+// while they are walked (before they are opened, while they are listed, before the walk climbs back to them)
+// are passed over like any vanished entry. Each regular file costs one statx. Special files are never opened.
 class DirectoryWalker
 {
 public:
     static constexpr std::size_t DefaultMaxOpenFolders = 64;
 
-    explicit DirectoryWalker(std::size_t maxOpenFolders = DefaultMaxOpenFolders);
+    // The root, the deepest folder, and two while an ancestor is reopened from the root down.
+    static constexpr std::size_t LeastDescriptors = 4;
+
+    // `budget` defaults to the process's one.
+    explicit DirectoryWalker(std::size_t maxOpenFolders = DefaultMaxOpenFolders, OpenFolderBudget* budget = nullptr);
     ~DirectoryWalker();
     DirectoryWalker(const DirectoryWalker&) = delete;
     DirectoryWalker& operator=(const DirectoryWalker&) = delete;
@@ -78,10 +87,17 @@ private:
     std::error_code ReadListing(int fd, std::string& listing);
     void ClassifyEntry(int dirFd, unsigned char type, const char* name, WalkEntry& entry, FileStatus& status);
     bool EnterFolder(std::string_view name, const FileStatus& status, WalkVisitor& visitor);
-    bool ReopenLevel(std::size_t index, int childFd);
+    std::error_code ReopenLevel(std::size_t index, int childFd);
+    // Makes room for one more open level: takes another descriptor from the budget when it has one and the
+    // walker's own cap allows, else closes the shallowest open folder below the root.
+    void KeepOpenLevelsWithinBudget();
+    std::size_t OpenLevelCount() const { return levels.size() - firstOpenLevel + 1; }
     void CloseAll();
+    void ReturnDescriptors();
 
     std::size_t maxOpenFolders;
+    OpenFolderBudget& budget;
+    std::size_t descriptorsHeld = 0;
     std::vector<Level> levels;
     std::size_t firstOpenLevel = 1; // levels 1 .. firstOpenLevel-1 are closed; level 0 (the root) stays open
     std::string folderKey;

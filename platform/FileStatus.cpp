@@ -8,6 +8,10 @@
 
 #include <cerrno>
 
+#ifndef STATX_ATTR_MOUNT_ROOT
+#define STATX_ATTR_MOUNT_ROOT 0x00002000
+#endif
+
 namespace platform
 {
 
@@ -56,6 +60,7 @@ FileStatus FileStatusFromStatx(const struct statx& buffer)
     status.created = status.hasBirthTime ? FromTimestamp(buffer.stx_btime) : status.modified;
     status.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
     status.inode = buffer.stx_ino;
+    status.mountRoot = (buffer.stx_attributes_mask & buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return status;
 }
 

@@ -25,6 +25,9 @@ struct FileStatus {
     bool hasBirthTime = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // The root of a mount: another file system, or a bind mount of a folder of the same one (which shares the
+    // device number, so only this tells it apart).
+    bool mountRoot = false;
 };
 
 // The statx flags every query uses: don't make network file systems fetch fresh attributes, and don't mount

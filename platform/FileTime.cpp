@@ -98,6 +98,8 @@ FileTime FileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds)
 namespace
 {
 
+constexpr std::int64_t SecondsPerHour = 3'600;
+
 std::optional<CalendarTime> ConvertWithLocaltime(std::int64_t unixSeconds, int millisecond)
 {
     const auto seconds = static_cast<std::time_t>(unixSeconds);
@@ -120,6 +122,20 @@ std::optional<long> UtcOffsetAt(std::int64_t unixSeconds)
     return tm.tm_gmtoff;
 }
 
+// In zones that count leap seconds ("right/..."), the clock's seconds are not UTC seconds, so local time is not
+// UTC plus the offset: it is behind by the leap seconds so far. Such an hour, and an hour with a leap second in
+// it, is converted by localtime_r alone.
+bool OffsetArithmeticHolds(std::int64_t hourStart, long offset)
+{
+    for (const std::int64_t second : {hourStart, hourStart + SecondsPerHour - 1}) {
+        const std::optional<CalendarTime> exact = ConvertWithLocaltime(second, 0);
+        const FileTime instant = (second + UnixEpochSeconds) * FileTimeTicksPerSecond;
+        if (!exact || !(*exact == ToUtcCalendar(instant + static_cast<FileTime>(offset) * FileTimeTicksPerSecond)))
+            return false;
+    }
+    return true;
+}
+
 // localtime_r costs a lock and a zone-table search per call, a large share of a scan that converts every
 // file's creation time. Files made close together share an hour, so each thread remembers the UTC offset of
 // the last hour it converted, trusted only when the offset is the same at both ends of that hour (no zone
@@ -133,7 +149,6 @@ thread_local OffsetCache offsetCache;
 // Far enough from the ends of the range that adding any zone offset cannot overflow.
 constexpr FileTime CacheableLimit = std::numeric_limits<FileTime>::max() / 2;
 
-constexpr std::int64_t SecondsPerHour = 3'600;
 
 } // namespace
 
@@ -148,7 +163,7 @@ std::optional<CalendarTime> ToLocalCalendar(FileTime time)
     if (cache.hourStart != hourStart) {
         const std::optional<long> atStart = UtcOffsetAt(hourStart);
         const std::optional<long> atEnd = UtcOffsetAt(hourStart + SecondsPerHour - 1);
-        if (!atStart || !atEnd || *atStart != *atEnd)
+        if (!atStart || !atEnd || *atStart != *atEnd || !OffsetArithmeticHolds(hourStart, *atStart))
             return ConvertWithLocaltime(unixSeconds, millisecond);
         cache.hourStart = hourStart;
         cache.offset = *atStart;

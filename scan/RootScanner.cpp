@@ -6,6 +6,7 @@
 #include "scan/CategoryTable.h"
 
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ public:
         return true;
     }
 
+    // The walk may wait for open folders that other roots hold; a stop must end that wait too.
+    bool StopRequested() override { return StopIfRequested(); }
+
     bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) override
     {
         root.unreadableFolders.emplace_back(folderKey);
@@ -87,8 +91,11 @@ public:
                 const PendingFile& file = batch[i];
                 if (i + PrefetchDistance < batch.size())
                     index.groups.Prefetch(batch[i + PrefetchDistance].nameHash);
-                if (file.category >= 0 && file.category < CategoryTableSize)
-                    ++index.categories[file.category].fileCount;
+                if (file.category >= 0 && file.category < CategoryTableSize) {
+                    std::int32_t& fileCount = index.categories[file.category].fileCount;
+                    if (fileCount < std::numeric_limits<std::int32_t>::max())
+                        ++fileCount;
+                }
                 if (file.folder != registered) {
                     registered = file.folder;
                     cachedFolderId = index.folders.RegisterFolder(folders[file.folder]);
@@ -114,9 +121,13 @@ public:
             root.errors.push_back("Could not index the files of " + failedFolderKey +
                                   " and further folders: too many folders.");
         }
-        if (joinedGroups > 0)
-            root.duplicatesFound.store(root.duplicatesFound.load(std::memory_order_relaxed) + joinedGroups,
+        if (joinedGroups > 0) {
+            const std::int32_t found = root.duplicatesFound.load(std::memory_order_relaxed);
+            root.duplicatesFound.store(found > std::numeric_limits<std::int32_t>::max() - joinedGroups
+                                           ? std::numeric_limits<std::int32_t>::max()
+                                           : found + joinedGroups,
                                        std::memory_order_relaxed);
+        }
     }
 
     // The walk was ended by a stop or a failed report, and the root's final state is already set.

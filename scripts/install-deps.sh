@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libgtest-dev googletest
     adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-dejavu-core
-    python3 time
+    python3 time tzdata
 )
 
 missing=()

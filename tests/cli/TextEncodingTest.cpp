@@ -49,4 +49,32 @@ TEST(TextEncodingTest, JsonQuoteEscapesControlAndQuoteCharacters)
     EXPECT_EQ(JsonQuote("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
 }
 
+TEST(TextEncodingTest, TerminalTextKeepsEveryLineOneLineAndEveryByteVisible)
+{
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[]{
+        {"/home/ann/plain name.txt", "/home/ann/plain name.txt"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},         // UTF-8 stays as it is
+        {"line\nbreak\ttab\rreturn", "line\\nbreak\\ttab\\rreturn"},      // no line can be split or forged
+        {"back\\slash", "back\\\\slash"},                                // so "\n" in a name stays distinct
+        {"\x1b[2Jcleared", "\\x1B[2Jcleared"},                           // terminal commands are shown, not obeyed
+        {std::string("nul\x00" "del\x7f", 8), "nul\\x00del\\x7F"},
+        {"c1 \xC2\x9B" "31m", "c1 \\xC2\\x9B31m"},                       // the 8-bit CSI as UTF-8
+        {"no\xA0" "break \xC2\xA0", "no\\xA0break \xC2\xA0"},           // a stray byte, then a real U+00A0
+        {"cut \xE2\x82", "cut \\xE2\\x82"},                              // a sequence cut short
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shown);
+        const std::string shown = EscapeForTerminal(test.bytes);
+        EXPECT_EQ(shown, test.shown);
+        EXPECT_TRUE(IsValidUtf8(shown));
+    }
+    EXPECT_EQ(CodePointCount("caf\xC3\xA9"), 4u);
+    EXPECT_EQ(KeepLastCodePoints("/a/caf\xC3\xA9", 2), "f\xC3\xA9");
+    EXPECT_EQ(KeepLastCodePoints("ab", 5), "ab");
+}
+
 } // namespace

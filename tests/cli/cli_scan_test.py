@@ -3,6 +3,7 @@
 temporary folder tree made here."""
 import json
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -194,6 +195,71 @@ class ScanReportTest(TreeFixture):
                 self.assertEqual(document["roots"][1]["filesFound"], 0)
                 self.assertGreater(document["roots"][0]["filesFound"], 0)
 
+    def test_text_report_shows_control_characters_escaped(self):
+        self.build_tree()
+        self.make_file(b"A/forged\n    * fake  (original)", 1)
+        self.make_file(b"B/forged\n    * fake  (original)", 1)
+        self.make_file(b"A/\x1b]0;owned\x07\x1b[2J.txt", 1)
+        self.make_file(b"B/\x1b]0;owned\x07\x1b[2J.txt", 1)
+        result = run_cli("scan", *[os.fsdecode(r) for r in self.roots])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = result.stdout
+        for byte in range(0x20):
+            if byte != 0x0A:
+                self.assertNotIn(bytes([byte]), text)
+        text.decode("utf-8")  # the report is valid UTF-8 even where names are not
+        lines = text.split(b"\n")
+        # Every member line starts as the report starts it: nobody can forge one through a name.
+        self.assertFalse([line for line in lines if line.startswith(b"    * fake")])
+        self.assertIn(b"      " + os.path.join(self.base, b"B/line\\nbreak.log"), lines)
+        self.assertIn(b"  \\x1B]0;owned\\x07\\x1B[2J.txt (Old Documents, 2 bytes, +1 duplicates)", lines)
+        self.assertIn(b"caf\\xE9.txt", text)
+
+    def test_root_through_a_link_and_dot_dot_is_the_folder_the_kernel_reaches(self):
+        self.build_tree()
+        os.symlink(os.path.join(self.base, b"B/x"), os.path.join(self.base, b"to-x"))
+        typed = os.path.join(self.base, b"to-x/..")
+        result, document = self.scan_json([typed])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        root = document["roots"][0]
+        # B, where the link leads, not the folder the link lies in.
+        self.assertEqual(root["filesFound"], len(independent_count([os.path.join(self.base, b"B/")])))
+        self.assertEqual(root["path"].encode(), typed + b"/")
+        self.assertEqual(root["resolvedPath"].encode(), os.path.join(self.base, b"B/"))
+        a_txt = [g for g in document["groups"] if g["name"] == "a.txt"]
+        self.assertEqual(a_txt, [])  # only B/x/a.txt is below B
+        for group in document["groups"]:
+            for member in member_bytes(group, "members"):
+                self.assertTrue(member.startswith(os.path.join(self.base, b"B/")), member)
+
+    def test_a_root_that_is_a_file_is_shown_as_a_file(self):
+        self.build_tree()
+        path = os.path.join(self.base, b"A/a.txt")
+        result = run_cli("scan", os.fsdecode(path))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"\n  " + path + b"\n", result.stdout)
+        self.assertIn(b"Not a directory", result.stdout)
+
+    def test_a_report_that_cannot_be_written_is_not_a_success(self):
+        self.build_tree()
+        roots = [os.fsdecode(r) for r in self.roots]
+        cases = {
+            "full disk, text": (["scan", *roots], "/dev/full"),
+            "full disk, json": (["scan", "--json", *roots], "/dev/full"),
+            "standard output closed": (["scan", "--json", *roots], None),
+        }
+        for label, (args, target) in cases.items():
+            with self.subTest(label):
+                if target is None:
+                    result = subprocess.run([CLI, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                            pass_fds=(), close_fds=True, timeout=60,
+                                            preexec_fn=lambda: os.close(1))
+                else:
+                    with open(target, "wb") as sink:
+                        result = subprocess.run([CLI, *args], stdout=sink, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertIn(b"could not write the report", result.stderr)
+
     def test_relative_root_gives_full_paths(self):
         self.build_tree()
         result = subprocess.run([CLI, "scan", "--json", "A"], cwd=self.base, capture_output=True, timeout=60)
@@ -218,20 +284,53 @@ class InterruptTest(TreeFixture):
             os.makedirs(folder)
             for j in range(500):
                 open(os.path.join(folder, b"f%04d.txt" % j), "wb").close()
-        process = subprocess.Popen([CLI, "scan", "--json", os.path.join(self.base, b"big"), self.base],
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        wait_for_interrupt_handler(process.pid)
-        process.send_signal(signal.SIGINT)
-        out, err = process.communicate(timeout=60)
-        self.assertIn(process.returncode, (0, 1), err)
-        document = json.loads(out)
-        states = [root["state"] for root in document["roots"]]
-        # The scan may have ended before the signal; either way the report is whole and the status honest.
-        if process.returncode == 0:
-            self.assertEqual(states, ["COMPLETED", "COMPLETED"])
-        else:
-            self.assertEqual(process.returncode, 1)
+        # The process is frozen as soon as it can take the signal, so the signal meets the workers mid-walk;
+        # a run that still finished first is tried again, and one of them must prove the stop.
+        for attempt in range(5):
+            process = subprocess.Popen([CLI, "scan", "--json", os.path.join(self.base, b"big"), self.base],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            wait_for_interrupt_handler(process.pid)
+            process.send_signal(signal.SIGSTOP)
+            process.send_signal(signal.SIGINT)
+            process.send_signal(signal.SIGCONT)
+            out, err = process.communicate(timeout=60)
+            self.assertIn(process.returncode, (0, 1), err)
+            document = json.loads(out)
+            states = [root["state"] for root in document["roots"]]
+            if process.returncode == 0:
+                self.assertEqual(states, ["COMPLETED", "COMPLETED"])
+                continue
             self.assertIn("FORCED STOP", states)
+            stopped = [r for r in document["roots"] if r["state"] == "FORCED STOP"]
+            # What was found before the stop is still reported, and the stop came before the end.
+            self.assertLess(sum(r["filesFound"] for r in stopped), 20000 * len(stopped))
+            self.assertEqual(sum(c["fileCount"] for c in document["categories"]),
+                             sum(r["filesFound"] for r in document["roots"]))
+            return
+        self.fail("no run was still scanning when it was interrupted")
+
+
+class OpenFileLimitTest(TreeFixture):
+    def test_many_deep_roots_complete_under_a_low_open_file_limit(self):
+        depth = 120
+        roots = []
+        for r in range(40):
+            folder = os.path.join(self.base, b"r%02d" % r)
+            roots.append(folder)
+            for level in range(depth):
+                os.makedirs(folder)
+                open(os.path.join(folder, b"f%03d.txt" % level), "wb").close()
+                folder = os.path.join(folder, b"d")
+
+        def low_limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+
+        result = subprocess.run([CLI, "scan", "--json", *roots], capture_output=True, timeout=300,
+                                preexec_fn=low_limit)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        document = json.loads(result.stdout)
+        for root in document["roots"]:
+            self.assertEqual((root["state"], root["filesFound"], root["errors"]), ("COMPLETED", depth, []))
 
 
 if __name__ == "__main__":

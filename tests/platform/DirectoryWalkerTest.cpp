@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::DirectoryWalker;
@@ -78,6 +82,11 @@ std::string failingOpenName;
 std::string failingStatusName;
 int failingErrno = 0;
 std::string fakeMountName;
+std::string fakeMountRootName;
+// The listing of the folder opened under this name fails with failingListErrno.
+std::string failingListName;
+int failingListErrno = 0;
+std::atomic<int> failingListFd{-1};
 
 int FailingOpenAt(int dirFd, const char* path, int flags)
 {
@@ -85,7 +94,19 @@ int FailingOpenAt(int dirFd, const char* path, int flags)
         errno = failingErrno;
         return -1;
     }
-    return platform::RealSystemCalls().openAt(dirFd, path, flags);
+    const int fd = platform::RealSystemCalls().openAt(dirFd, path, flags);
+    if (!failingListName.empty() && std::string_view(path).ends_with(failingListName))
+        failingListFd = fd;
+    return fd;
+}
+
+long FailingReadEntries(int fd, void* buffer, std::size_t length)
+{
+    if (fd == failingListFd.load()) {
+        errno = failingListErrno;
+        return -1;
+    }
+    return platform::RealSystemCalls().readEntries(fd, buffer, length);
 }
 
 int FailingQueryStatus(int dirFd, const char* path, int flags, unsigned int mask, struct statx* buffer)
@@ -97,6 +118,11 @@ int FailingQueryStatus(int dirFd, const char* path, int flags, unsigned int mask
     const int result = platform::RealSystemCalls().queryStatus(dirFd, path, flags, mask, buffer);
     if (result == 0 && !fakeMountName.empty() && path == fakeMountName)
         buffer->stx_dev_minor += 1; // as if another file system were mounted here
+    if (result == 0 && !fakeMountRootName.empty() && path == fakeMountRootName) {
+        // As if a folder of the same file system were bind-mounted here: same device, but a mount's root.
+        buffer->stx_attributes_mask |= 0x00002000;
+        buffer->stx_attributes |= 0x00002000;
+    }
     return result;
 }
 
@@ -330,6 +356,14 @@ TEST_F(DirectoryWalkerTest, ReportsFailuresAndGoesOn)
         EXPECT_EQ(visitor.Find(tree.Path() + "locked/hidden.txt"), nullptr);
         EXPECT_EQ(visitor.Find(tree.Path() + "mounted")->kind, EntryKind::PassedOver);
         EXPECT_EQ(visitor.Find(tree.Path() + "mounted/elsewhere.txt"), nullptr);
+
+        fakeMountName.clear();
+        fakeMountRootName = "mounted";
+        RecordingVisitor bindMounted;
+        ASSERT_EQ(DirectoryWalker().Walk(tree.Path(), bindMounted).result, WalkResult::Completed);
+        EXPECT_EQ(bindMounted.Find(tree.Path() + "mounted")->kind, EntryKind::PassedOver);
+        EXPECT_EQ(bindMounted.Find(tree.Path() + "mounted/elsewhere.txt"), nullptr);
+        fakeMountRootName.clear();
         EXPECT_NE(visitor.Find(tree.Path() + "open/seen.txt"), nullptr);
 
         failingStatusName = "broken.bin";
@@ -344,6 +378,151 @@ TEST_F(DirectoryWalkerTest, ReportsFailuresAndGoesOn)
     failingOpenName.clear();
     failingStatusName.clear();
     fakeMountName.clear();
+}
+
+// A folder removed after it was opened fails its listing with ENOENT: it is gone, not unreadable, and must not
+// end the root with errors. Any other listing failure is still reported.
+TEST_F(DirectoryWalkerTest, FoldersWhoseListingFailsBecauseTheyAreGoneArePassedOver)
+{
+    root.MakeFolder("vanishing").WriteFile("inside.txt");
+    root.MakeFolder("kept").WriteFile("seen.txt");
+    struct Case {
+        std::string folder; // "" for the root itself
+        int error;
+        bool reported;
+    };
+    const Case cases[]{
+        {"vanishing", ENOENT, false},
+        {"vanishing", EIO, true},
+        {"", ENOENT, false},
+        {"", EIO, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder + " " + std::strerror(test.error));
+        // The root is opened by its full path; its name is the last part of it before the "/".
+        failingListName = test.folder.empty() ? tree.Path().substr(0, tree.Path().size() - 1) : test.folder;
+        failingListName = failingListName.substr(failingListName.rfind('/') + 1);
+        if (test.folder.empty())
+            failingListName += "/";
+        failingListErrno = test.error;
+        failingListFd = -1;
+        platform::SystemCalls calls = platform::RealSystemCalls();
+        calls.openAt = &FailingOpenAt;
+        calls.readEntries = &FailingReadEntries;
+        platform::ScopedSystemCalls scoped(calls);
+
+        RecordingVisitor visitor;
+        EXPECT_EQ(DirectoryWalker().Walk(tree.Path(), visitor).result, WalkResult::Completed);
+        EXPECT_NE(failingListFd.load(), -1);
+        EXPECT_EQ(visitor.unreadable.size(), test.reported ? 1u : 0u);
+        EXPECT_EQ(visitor.Find(tree.Path() + "vanishing/inside.txt"), nullptr);
+        EXPECT_EQ(visitor.Find(tree.Path() + "kept/seen.txt") != nullptr, !test.folder.empty());
+    }
+    failingListName.clear();
+    failingListFd = -1;
+}
+
+// With few descriptors the ancestors of a deep folder are closed and reopened on the way back; when the
+// ancestor was removed meanwhile, there is nothing left to report.
+TEST_F(DirectoryWalkerTest, AnAncestorRemovedWhileItWasClosedIsNotReported)
+{
+    Folder a = root.MakeFolder("a");
+    {
+        Folder folder = a.MakeFolder("b");
+        for (int level = 0; level < 6; ++level)
+            folder = folder.MakeFolder("c" + std::to_string(level));
+        folder.WriteFile("deep.txt");
+    }
+    a.WriteFile("zz-after.txt");
+    root.MakeFolder("later").WriteFile("seen.txt");
+
+    RecordingVisitor visitor;
+    visitor.onEntry = [&](const SeenEntry& entry) {
+        if (entry.path.ends_with("/deep.txt")) {
+            // The deepest folder leaves, so ".." no longer leads back; the way down from the root is gone too.
+            std::filesystem::rename(entry.folderKey, tree.Path() + "moved-away");
+            std::filesystem::remove_all(tree.Path() + "a/b");
+        }
+        return true;
+    };
+    ASSERT_EQ(DirectoryWalker(2).Walk(tree.Path(), visitor).result, WalkResult::Completed);
+    EXPECT_TRUE(visitor.unreadable.empty()) << visitor.unreadable[0].first << ": "
+                                            << visitor.unreadable[0].second.message();
+    EXPECT_NE(visitor.Find(tree.Path() + "a/zz-after.txt"), nullptr);
+    EXPECT_NE(visitor.Find(tree.Path() + "later/seen.txt"), nullptr);
+}
+
+// Many deep roots walked at once share one budget of open folders: each completes, however small the budget,
+// and together they never hold more than it.
+TEST_F(DirectoryWalkerTest, WalkersShareOneBudgetOfOpenFolders)
+{
+    constexpr int Roots = 24;
+    constexpr int Depth = 40;
+    for (int r = 0; r < Roots; ++r) {
+        Folder folder = root.MakeFolder("root" + std::to_string(r));
+        for (int level = 0; level < Depth; ++level) {
+            folder.WriteFile("file" + std::to_string(level));
+            folder = folder.MakeFolder("d");
+        }
+    }
+
+    platform::OpenFolderBudget budget(10);
+    std::mutex mutex;
+    std::vector<std::size_t> files(Roots);
+    std::vector<std::size_t> unreadable(Roots);
+    std::vector<WalkResult> results(Roots);
+    std::vector<std::thread> threads;
+    for (int r = 0; r < Roots; ++r) {
+        threads.emplace_back([&, r] {
+            RecordingVisitor visitor;
+            results[r] = DirectoryWalker(64, &budget).Walk(tree.Path() + "root" + std::to_string(r), visitor).result;
+            std::scoped_lock lock(mutex);
+            for (const SeenEntry& entry : visitor.entries)
+                files[r] += entry.kind == EntryKind::RegularFile ? 1 : 0;
+            unreadable[r] = visitor.unreadable.size();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int r = 0; r < Roots; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(results[r], WalkResult::Completed);
+        EXPECT_EQ(files[r], static_cast<std::size_t>(Depth));
+        EXPECT_EQ(unreadable[r], 0u);
+    }
+    EXPECT_LE(budget.MostInUse(), 10u);
+    EXPECT_GE(budget.MostInUse(), DirectoryWalker::LeastDescriptors);
+
+    // A walker waiting for descriptors that are all taken ends as soon as it is asked to stop.
+    ASSERT_TRUE(budget.Acquire(10, nullptr));
+    class StoppingVisitor : public RecordingVisitor
+    {
+    public:
+        bool StopRequested() override { return ++asked > 2; }
+        int asked = 0;
+    } stopping;
+    EXPECT_EQ(DirectoryWalker(64, &budget).Walk(tree.Path(), stopping).result, WalkResult::Stopped);
+    EXPECT_TRUE(stopping.entries.empty());
+    budget.Release(10);
+}
+
+// A folder bind-mounted onto a place inside the same file system shares its device number; walking into it
+// would show every file twice, as its own duplicate. Needs the right to mount.
+TEST_F(DirectoryWalkerTest, ABindMountInsideTheRootIsNotEntered)
+{
+    Folder top = root.MakeFolder("top");
+    top.WriteFile("only-copy.txt");
+    top.MakeFolder("inner");
+    const std::string inner = tree.Path() + "top/inner";
+    if (::geteuid() != 0 || ::mount((tree.Path() + "top").c_str(), inner.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    RecordingVisitor visitor;
+    const auto result = DirectoryWalker().Walk(tree.Path(), visitor).result;
+    ::umount2(inner.c_str(), MNT_DETACH);
+    ASSERT_EQ(result, WalkResult::Completed);
+    EXPECT_NE(visitor.Find(tree.Path() + "top/only-copy.txt"), nullptr);
+    EXPECT_EQ(visitor.Find(tree.Path() + "top/inner")->kind, EntryKind::PassedOver);
+    EXPECT_EQ(visitor.Find(tree.Path() + "top/inner/only-copy.txt"), nullptr);
 }
 
 TEST_F(DirectoryWalkerTest, RootsThatCannotBeWalked)

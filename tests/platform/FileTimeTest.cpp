@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -84,6 +86,44 @@ TEST(FileTime, LocalCalendarFollowsTheZoneRulesOfThatDate)
     ASSERT_TRUE(zeroLocal);
     EXPECT_EQ(zeroLocal->year, 1600);
     EXPECT_LT(CalendarToFileTime(*zeroLocal), 0);
+}
+
+// Whatever the zone, the cached conversion gives what localtime_r gives: in zones that count leap seconds the
+// clock is not UTC plus an offset, and a cache built on that arithmetic would be 27 s off today.
+TEST(FileTime, LocalCalendarAgreesWithLocaltimeInEveryKindOfZone)
+{
+    const char* const zones[] = {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "right/UTC", "right/Europe/Berlin",
+                                 "Australia/Lord_Howe"};
+    // Both ends of a year, a leap second's hour (end of 2016), a change of daylight saving time, and now.
+    const std::int64_t instants[] = {1'483'228'799, 1'483'228'800, 1'483'225'200, 1'710'054'000, 1'710'057'600,
+                                     1'700'000'000, std::time(nullptr)};
+    for (const char* zoneName : zones) {
+        SCOPED_TRACE(zoneName);
+        if (zoneName[0] == 'r' || zoneName[0] == 'A') {
+            if (::access((std::string("/usr/share/zoneinfo/") + zoneName).c_str(), R_OK) != 0) {
+                ADD_FAILURE() << "tzdata is missing " << zoneName;
+                continue;
+            }
+        }
+        ZoneGuard zone(zoneName);
+        for (const std::int64_t instant : instants) {
+            for (const std::int64_t second : {instant, instant + 1, instant - 1}) {
+                SCOPED_TRACE(second);
+                const std::time_t seconds = static_cast<std::time_t>(second);
+                std::tm expected{};
+                ASSERT_NE(localtime_r(&seconds, &expected), nullptr);
+                const auto local = ToLocalCalendar(FileTimeFromUnix(second, 250'000'000));
+                ASSERT_TRUE(local);
+                EXPECT_EQ(local->year, expected.tm_year + 1900);
+                EXPECT_EQ(local->month, expected.tm_mon + 1);
+                EXPECT_EQ(local->day, expected.tm_mday);
+                EXPECT_EQ(local->hour, expected.tm_hour);
+                EXPECT_EQ(local->minute, expected.tm_min);
+                EXPECT_EQ(local->second, expected.tm_sec);
+                EXPECT_EQ(local->millisecond, 250);
+            }
+        }
+    }
 }
 
 TEST(FileTime, LocalCalendarFailsOnlyBeyondTheCalendar)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -80,11 +81,24 @@ TEST(Format, GetFileTimeTextsReadsTheFile)
     const struct timespec times[2] = {{1'704'128'400, 0}, {1'720'011'907, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
+    // The birth time cannot be set; it is whatever the file system recorded, or the write time where it keeps
+    // none. Read it here through the kernel, to the second, and make the text by hand.
+    struct statx status {
+    };
+    ASSERT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status), 0);
+    const std::time_t born = (status.stx_mask & STATX_BTIME) != 0 ? static_cast<std::time_t>(status.stx_btime.tv_sec)
+                                                                  : static_cast<std::time_t>(status.stx_mtime.tv_sec);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&born, &local), nullptr);
+    char expectedCreated[96];
+    std::snprintf(expectedCreated, sizeof expectedCreated, "%02d/%02d/%d  %02d:%02d:%02d", local.tm_mon + 1,
+                  local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+
     const FileTimeTexts texts = GetFileTimeTexts(path.string());
     std::filesystem::remove(path);
     EXPECT_EQ(texts.accessed, "01/01/2024  12:00:00");
     EXPECT_EQ(texts.modified, "07/03/2024  09:05:07");
-    EXPECT_EQ(texts.created.size(), texts.modified.size());
+    EXPECT_EQ(texts.created, expectedCreated);
 }
 
 TEST(Format, GetFileTimeTextsOfAMissingFileShowTheZeroTime)

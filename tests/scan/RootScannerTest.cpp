@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -326,3 +327,27 @@ TEST_F(RootScannerTest, ARowBeyondTheTableIsNotScanned)
 }
 
 } // namespace
+
+// The running counters stop at the largest value they can hold instead of wrapping into negative counts.
+TEST_F(RootScannerTest, RunningCountersStopAtTheirLargestValue)
+{
+    Folder one = top.MakeFolder("one");
+    Folder two = top.MakeFolder("two");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        one.WriteFile(name);
+        two.WriteFile(name);
+    }
+    constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+    const int category = ClassifyExtension(index.categories, ExtensionOf("a.txt"));
+    index.categories[category].fileCount = Largest - 1;
+
+    ScanRoot first;
+    Scan(first, tree.Path() + "one");
+    EXPECT_EQ(index.categories[category].fileCount, Largest);
+
+    ScanRoot second;
+    Scan(second, tree.Path() + "two", 2);
+    EXPECT_EQ(index.categories[category].fileCount, Largest);
+    EXPECT_EQ(second.filesFound.load(), 3u);
+    EXPECT_EQ(second.duplicatesFound.load(), 3);
+}

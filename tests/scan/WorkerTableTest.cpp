@@ -182,6 +182,55 @@ TEST_F(WorkerTableTest, FailuresEndTheRootWithErrors)
     ASSERT_TRUE(table.StartRootWorker(0, tree.Path(), 6, std::weak_ptr<RowSink>()));
     ASSERT_TRUE(table.WaitForAllWorkers(&KeepWaiting));
     EXPECT_EQ(table.root(0).filesFound.load(), 0u);
+    ASSERT_EQ(table.root(0).GetState(), ScanState::Deletable);
+    EXPECT_EQ(table.root(0).finalState, static_cast<std::int32_t>(ScanState::FinishedWithErrors));
+}
+
+// Workers gather files and add them to the shared index in batches under one lock; with roots that share
+// every name, a batch that lost, doubled or mixed up files would show in the groups.
+TEST_F(WorkerTableTest, RootsOnSeveralThreadsAddWholeBatchesToOneIndex)
+{
+    constexpr int Roots = 4, Folders = 3, FilesPerFolder = 700;
+    for (int r = 0; r < Roots; ++r) {
+        Folder root = top.MakeFolder("r" + std::to_string(r));
+        for (int f = 0; f < Folders; ++f) {
+            Folder folder = root.MakeFolder("d" + std::to_string(f));
+            for (int i = 0; i < FilesPerFolder; ++i)
+                folder.WriteFile("f" + std::to_string(f) + "-" + std::to_string(i) + (i % 2 ? ".txt" : ".jpg"));
+        }
+    }
+
+    WorkerTable table(index);
+    for (int r = 0; r < Roots; ++r)
+        ASSERT_TRUE(table.StartRootWorker(r, tree.Path() + "r" + std::to_string(r), table.MakeRowId(), sink));
+    ASSERT_TRUE(table.WaitForAllWorkers(&KeepWaiting));
+
+    constexpr int Names = Folders * FilesPerFolder;
+    std::int64_t joined = 0;
+    for (int r = 0; r < Roots; ++r) {
+        EXPECT_EQ(table.root(r).finalState, static_cast<std::int32_t>(ScanState::Completed));
+        EXPECT_EQ(table.root(r).filesFound.load(), static_cast<std::uint64_t>(Names));
+        joined += table.root(r).duplicatesFound.load();
+    }
+    // Every file after the first of its name joins a group, whichever root came first.
+    EXPECT_EQ(joined, (Roots - 1) * Names);
+    EXPECT_EQ(index.groups.size(), static_cast<std::size_t>(Names));
+    EXPECT_EQ(index.categories[2].fileCount + index.categories[7].fileCount, Roots * Names);
+    std::size_t checked = 0;
+    index.groups.ForEach([&](const DuplicateGroup& group) {
+        ASSERT_EQ(group.members.size(), static_cast<std::size_t>(Roots)) << group.key;
+        const std::string folderPart = "/d" + std::string(group.key.substr(1, group.key.find('-') - 1)) + "/";
+        std::unordered_set<std::string> paths;
+        for (const GroupMember member : group.members) {
+            const auto path = MemberPath(index, group, member);
+            ASSERT_TRUE(path);
+            EXPECT_NE(path->find(folderPart), std::string::npos) << *path;
+            paths.insert(*path);
+        }
+        EXPECT_EQ(paths.size(), static_cast<std::size_t>(Roots)) << group.key;
+        ++checked;
+    });
+    EXPECT_EQ(checked, static_cast<std::size_t>(Names));
 }
 
 TEST_F(WorkerTableTest, RowIdsAreUniqueWithinATable)
