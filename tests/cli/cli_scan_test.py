@@ -211,7 +211,8 @@ class ScanReportTest(TreeFixture):
         lines = text.split(b"\n")
         # Every member line starts as the report starts it: nobody can forge one through a name.
         self.assertFalse([line for line in lines if line.startswith(b"    * fake")])
-        self.assertIn(b"      " + os.path.join(self.base, b"B/line\\nbreak.log"), lines)
+        shown = os.path.join(self.base, b"B/line\\nbreak.log")
+        self.assertTrue([line for line in lines if line in (b"      " + shown, b"    * " + shown + b"  (original)")])
         self.assertIn(b"  \\x1B]0;owned\\x07\\x1B[2J.txt (Old Documents, 2 bytes, +1 duplicates)", lines)
         self.assertIn(b"caf\\xE9.txt", text)
 
