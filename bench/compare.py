@@ -50,6 +50,7 @@ def main():
     parser.add_argument("--one", required=True, help="tree of 200,000 files")
     parser.add_argument("--two", nargs=2, required=True, help="two trees of 100,000 files each")
     parser.add_argument("--million", help="tree of 1,000,000 files for the memory figure")
+    parser.add_argument("--one-group", help="tree whose files all bear one name, for the memory of a huge group")
     parser.add_argument("--repeats", type=int, default=5)
     args = parser.parse_args()
 
@@ -71,6 +72,12 @@ def main():
         files = sum(len(names) for _, _, names in os.walk(args.million))
         kib = peak_rss_kib([args.cli, "scan", "--json", args.million])
         print("scan --json over %d files: peak RSS %.1f MiB, %.0f bytes per file (goal <= 200)"
+              % (files, kib / 1024, kib * 1024 / files))
+
+    if args.one_group:
+        files = sum(len(names) for _, _, names in os.walk(args.one_group))
+        kib = peak_rss_kib([args.cli, "scan", "--json", args.one_group])
+        print("scan --json of one group of %d members: peak RSS %.1f MiB, %.0f bytes per file"
               % (files, kib / 1024, kib * 1024 / files))
 
 

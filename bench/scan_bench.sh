@@ -17,9 +17,20 @@ make_tree() {  # folder, files, seed
 make_tree "$trees/one" 200000 1
 make_tree "$trees/a" 100000 2
 make_tree "$trees/b" 100000 3
-million=()
+if [ ! -d "$trees/one-group" ]; then
+    echo "Making $trees/one-group (200,000 folders with one file of the same name each)..."
+    python3 - "$trees/one-group" <<'PY'
+import os, sys
+base = sys.argv[1]
+for i in range(200000):
+    folder = os.path.join(base, "%03d" % (i // 1000), "%03d" % (i % 1000))
+    os.makedirs(folder)
+    open(os.path.join(folder, "same-name.txt"), "wb").close()
+PY
+fi
+million=(--one-group "$trees/one-group")
 if [ "${1:-}" != "--no-million" ]; then
     make_tree "$trees/million" 1000000 4
-    million=(--million "$trees/million")
+    million+=(--million "$trees/million")
 fi
 python3 bench/compare.py --cli build-bench/cli/ferrulo-cli --one "$trees/one" --two "$trees/a" "$trees/b" "${million[@]}"

@@ -141,6 +141,7 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
 
     const auto sink = std::make_shared<TerminalRowSink>();
     WorkerTable table(index);
+    table.SetScanFilters(options.filters);
     std::vector<RootPaths> started;
     for (std::size_t row = 0; row < options.roots.size(); ++row) {
         RootPaths paths = ResolveRootPaths(options.roots[row]);
@@ -186,6 +187,8 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         result.totalBytes = root.totalBytes.load();
         result.duplicatesFound = root.duplicatesFound.load();
         result.unreadableFolders = root.unreadableFolders;
+        result.excludedFolders = root.excludedFolders;
+        result.smallFilesSkipped = root.smallFilesSkipped.load();
         result.errors = root.errors;
         allCompleted = allCompleted && result.state == static_cast<std::int32_t>(ScanState::Completed);
         results.push_back(std::move(result));
@@ -194,8 +197,11 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         allCompleted = false;
 
     RecountCategoryDuplicates(index.groups, index.categories);
-    int writeError = options.format == ReportFormat::Json ? WriteJsonReport(out, results, index)
-                                                          : WriteTextReport(out, results, index);
+    ReportOptions reportOptions;
+    reportOptions.verify = options.verify;
+    reportOptions.minimumFileSize = options.filters.minimumFileSize;
+    int writeError = options.format == ReportFormat::Json ? WriteJsonReport(out, results, index, reportOptions)
+                                                          : WriteTextReport(out, results, index, reportOptions);
     // A report cut short (a full disk, a closed pipe or output) must not pass for a whole one.
     errno = 0;
     if (writeError == 0 && std::fflush(out) != 0)

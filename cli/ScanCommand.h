@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/ScanRoot.h"
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -12,6 +14,9 @@ struct ScanCommandOptions {
     ReportFormat format = ReportFormat::Text;
     // Rows are redrawn in place only when a person watches the terminal.
     bool liveRows = false;
+    // Compare each duplicate's content with its original for the report.
+    bool verify = false;
+    ScanFilters filters;
 };
 
 // Scans every root at once on a worker each, into the process-wide index, and prints the report.

@@ -4,6 +4,7 @@
 #include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/CategoryTable.h"
+#include "scan/ContentCheck.h"
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 
@@ -132,6 +133,44 @@ void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGro
     out << "]";
 }
 
+// Each member's content compared with the original's, a slice of members at a time so that a huge group never
+// holds all its paths at once; one byte per member stays.
+std::vector<ContentState> CompareGroup(const ScanIndex& index, const DuplicateGroup& group,
+                                       std::optional<std::size_t> original)
+{
+    std::vector<ContentState> states(group.members.size(), ContentState::Unchecked);
+    const auto originalPath = original ? MemberPath(index, group, group.members[*original]) : std::nullopt;
+    if (!originalPath)
+        return states;
+    constexpr std::size_t Slice = 256;
+    std::vector<std::string> paths;
+    std::vector<std::size_t> positions;
+    for (std::size_t start = 0; start < group.members.size(); start += Slice) {
+        paths.clear();
+        positions.clear();
+        for (std::size_t i = start; i < std::min(start + Slice, group.members.size()); ++i) {
+            if (i == *original)
+                continue;
+            if (auto path = MemberPath(index, group, group.members[i])) {
+                paths.push_back(std::move(*path));
+                positions.push_back(i);
+            }
+        }
+        const std::vector<ContentVerdict> verdicts = CompareWithOriginal(*originalPath, paths);
+        for (std::size_t k = 0; k < verdicts.size(); ++k)
+            states[positions[k]] = verdicts[k].state;
+    }
+    return states;
+}
+
+std::string ContentText(const std::vector<ContentState>& states, std::optional<std::size_t> original, std::size_t i)
+{
+    if (original == i)
+        return "Original";
+    const ContentState state = i < states.size() ? states[i] : ContentState::Unchecked;
+    return state == ContentState::Unchecked ? "Unchecked" : ContentStateText(state);
+}
+
 struct CategoryTotals {
     std::int32_t groups = 0;
     std::int32_t duplicates = 0;
@@ -191,7 +230,8 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
 
 } // namespace
 
-int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
+int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,
+                    const ReportOptions& options)
 {
     Output out(file);
     out << "Roots:\n";
@@ -206,6 +246,11 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             out << "    could not read folder: " << EscapeForTerminal(folder) << "\n";
         for (const std::string& error : root.errors)
             out << "    " << EscapeForTerminal(error) << "\n";
+        for (const std::string& folder : root.excludedFolders)
+            out << "    excluded folder: " << EscapeForTerminal(folder) << "\n";
+        if (root.smallFilesSkipped > 0)
+            out << "    " << FormatNumber(root.smallFilesSkipped) << " files smaller than "
+                << FormatNumber(options.minimumFileSize) << " bytes left out\n";
     }
 
     const ScanSummary summary = ComputeScanSummary(index.groups);
@@ -232,20 +277,26 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         out << "  " << EscapeForTerminal(group->key) << " (" << index.categories[group->category].name << ", "
             << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
+        const std::vector<ContentState> states =
+            options.verify ? CompareGroup(index, *group, original) : std::vector<ContentState>();
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
             out << (isOriginal ? "    * " : "      ");
             // A member without a folder cannot occur in an index the scan filled; its line stays empty.
             path.clear();
             AppendMemberPath(path, index.folders, *group, group->members[i]);
-            out << EscapeForTerminal(path) << (isOriginal ? "  (original)\n" : "\n");
+            out << EscapeForTerminal(path) << (isOriginal ? "  (original)" : "");
+            if (options.verify && !isOriginal)
+                out << "  [" << ContentText(states, original, i) << "]";
+            out << "\n";
         }
     }
     out.Flush();
     return out.Error();
 }
 
-int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index)
+int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,
+                    const ReportOptions& options)
 {
     Output out(file);
     out << "{\n  \"roots\": [";
@@ -262,7 +313,9 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         PutStringArrayField(out, "unreadableFolders", root.unreadableFolders);
         out << ", ";
         PutStringArrayField(out, "errors", root.errors);
-        out << "}";
+        out << ", ";
+        PutStringArrayField(out, "excludedFolders", root.excludedFolders);
+        out << ", \"smallFilesSkipped\": " << root.smallFilesSkipped << "}";
     }
     out << "\n  ],\n";
 
@@ -297,6 +350,13 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             out << "\"original\": null";
         out << ", ";
         PutMemberPathsField(out, index, *group);
+        if (options.verify) {
+            const std::vector<ContentState> states = CompareGroup(index, *group, original);
+            out << ", \"content\": [";
+            for (std::size_t i = 0; i < group->members.size(); ++i)
+                out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i));
+            out << "]";
+        }
         out << "}";
     }
     out << (first ? "]\n}\n" : "\n  ]\n}\n");

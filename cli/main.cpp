@@ -24,9 +24,14 @@ void OnInterrupt(int)
 
 int Usage(std::FILE* stream, int status)
 {
-    std::fputs("Usage: ferrulo-cli scan [--json] ROOT...\n"
+    std::fputs("Usage: ferrulo-cli scan [--json] [--verify] [--exclude PATTERN]... [--min-size BYTES] ROOT...\n"
                "Scans every ROOT folder at once and lists the files that share a name.\n"
-               "  --json   print the result as one JSON document\n"
+               "  --json              print the result as one JSON document\n"
+               "  --verify            compare every duplicate's content with its original\n"
+               "                      (Identical, Differs or Unreadable)\n"
+               "  --exclude PATTERN   do not enter folders whose name matches the shell PATTERN\n"
+               "                      (\"*\", \"?\", \"[...]\"); may be given several times\n"
+               "  --min-size BYTES    leave out files smaller than BYTES\n"
                "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
                "a tab as \\t, a carriage return as \\r, and other control characters and bytes that are not\n"
                "UTF-8 as \\xHH; --json keeps them exact.\n"
@@ -68,6 +73,30 @@ int main(int argc, char** argv)
         const std::string& arg = args[i];
         if (!optionsEnded && arg == "--json") {
             options.format = ReportFormat::Json;
+        } else if (!optionsEnded && arg == "--verify") {
+            options.verify = true;
+        } else if (!optionsEnded && (arg == "--exclude" || arg == "--min-size")) {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "ferrulo-cli: %s needs a value\n", arg.c_str());
+                return Usage(stderr, 2);
+            }
+            const std::string& value = args[++i];
+            if (arg == "--exclude") {
+                if (value.empty()) {
+                    std::fputs("ferrulo-cli: an empty pattern excludes nothing\n", stderr);
+                    return Usage(stderr, 2);
+                }
+                options.filters.excludedFolderPatterns.push_back(value);
+            } else {
+                char* end = nullptr;
+                errno = 0;
+                const unsigned long long bytes = std::strtoull(value.c_str(), &end, 10);
+                if (value.empty() || value[0] == '-' || *end != '\0' || errno == ERANGE) {
+                    std::fprintf(stderr, "ferrulo-cli: --min-size takes a number of bytes, not %s\n", value.c_str());
+                    return Usage(stderr, 2);
+                }
+                options.filters.minimumFileSize = bytes;
+            }
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {

@@ -337,7 +337,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
         entry.name = std::string_view(name, nameLength);
         ClassifyEntry(level.fd, type, name, entry, status);
         goOn = visitor.OnEntry(entry);
-        if (goOn && entry.kind == EntryKind::Directory)
+        if (goOn && entry.kind == EntryKind::Directory && visitor.ShouldEnter(entry))
             goOn = EnterFolder(entry.name, status, visitor);
     }
 

@@ -38,6 +38,12 @@ public:
     virtual bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) = 0;
     // Asked while the walk waits for descriptors that other walkers hold; true ends the walk (Stopped).
     virtual bool StopRequested() { return false; }
+    // Asked for each Directory entry after OnEntry accepted it; false passes over the folder.
+    virtual bool ShouldEnter(const WalkEntry& entry)
+    {
+        (void)entry;
+        return true;
+    }
 };
 
 enum class WalkResult : std::uint8_t { Completed, Stopped, RootFailed };

@@ -39,7 +39,11 @@ public:
         if (StopIfRequested())
             return false;
         if (entry.kind == platform::EntryKind::RegularFile) {
-            AddFile(entry);
+            if (entry.status->size >= root.filters.minimumFileSize)
+                AddFile(entry);
+            else
+                root.smallFilesSkipped.store(root.smallFilesSkipped.load(std::memory_order_relaxed) + 1,
+                                             std::memory_order_relaxed);
         } else if (entry.kind == platform::EntryKind::Failed) {
             std::string path(entry.folderKey);
             path.append(entry.name);
@@ -58,6 +62,16 @@ public:
 
     // The walk may wait for open folders that other roots hold; a stop must end that wait too.
     bool StopRequested() override { return StopIfRequested(); }
+
+    bool ShouldEnter(const platform::WalkEntry& entry) override
+    {
+        if (!root.filters.ExcludesFolder(entry.name))
+            return true;
+        std::string folder(entry.folderKey);
+        folder.append(entry.name).push_back('/');
+        root.excludedFolders.push_back(std::move(folder));
+        return false;
+    }
 
     bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) override
     {
@@ -215,6 +229,7 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     root.totalBytes.store(0, std::memory_order_relaxed);
     root.filesFound.store(0, std::memory_order_relaxed);
     root.duplicatesFound.store(0, std::memory_order_relaxed);
+    root.smallFilesSkipped.store(0, std::memory_order_relaxed);
 
     // Neither case may end as a completed scan of nothing.
     if (root.path.empty()) {

@@ -1,5 +1,7 @@
 #include "scan/ScanRoot.h"
 
+#include <fnmatch.h>
+
 #include <array>
 
 namespace
@@ -51,6 +53,18 @@ bool ReportScanState(ScanRoot& root)
     return sink->UpdateRow(root.rowId, root.state.load(std::memory_order_relaxed),
                            root.filesFound.load(std::memory_order_relaxed),
                            root.totalBytes.load(std::memory_order_relaxed));
+}
+
+bool ScanFilters::ExcludesFolder(std::string_view name) const
+{
+    if (excludedFolderPatterns.empty())
+        return false;
+    const std::string terminated(name);
+    for (const std::string& pattern : excludedFolderPatterns) {
+        if (::fnmatch(pattern.c_str(), terminated.c_str(), FNM_PERIOD) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::string NormalizeRootPath(std::string path)

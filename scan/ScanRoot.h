@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class ScanState : std::int32_t {
@@ -47,6 +48,17 @@ public:
     virtual void WorkerEnded(std::uint64_t rowId) { (void)rowId; }
 };
 
+// What a scan leaves out; by default nothing.
+struct ScanFilters {
+    // Folders whose name matches one of these shell patterns (fnmatch: "*", "?", "[...]") are not entered.
+    std::vector<std::string> excludedFolderPatterns;
+    // Files smaller than this many bytes are not indexed.
+    std::uint64_t minimumFileSize = 0;
+
+    bool Empty() const { return excludedFolderPatterns.empty() && minimumFileSize == 0; }
+    bool ExcludesFolder(std::string_view name) const;
+};
+
 // One scanned folder. Its worker writes it; other threads may read the atomics at any time, and the two lists
 // once `state` reads DELETABLE (the worker stores that state last, with release order).
 struct ScanRoot {
@@ -64,6 +76,9 @@ struct ScanRoot {
     std::int32_t finalState = 0;
     std::vector<std::string> unreadableFolders; // folder keys (trailing "/") that could not be opened or listed
     std::vector<std::string> errors;            // "what failed, where, why" lines
+    ScanFilters filters;                        // set before the worker starts
+    std::vector<std::string> excludedFolders;   // folder keys passed over by the filters, readable like errors
+    std::atomic<std::uint64_t> smallFilesSkipped{0};
 
     void SetState(ScanState newState) { state.store(static_cast<std::int32_t>(newState), std::memory_order_release); }
     ScanState GetState() const { return static_cast<ScanState>(state.load(std::memory_order_acquire)); }

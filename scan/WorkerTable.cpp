@@ -95,6 +95,7 @@ bool WorkerTable::StartRootWorker(std::int32_t row, std::string rootPath, std::u
     root.rowId = rowId;
     root.path = NormalizeRootPath(std::move(rootPath));
     root.sink = std::move(sink);
+    root.filters = filters;
     root.SetState(ScanState::Initializing);
     issuedRowIds.insert(rowId);
     try {

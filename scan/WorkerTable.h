@@ -32,6 +32,8 @@ public:
 
     // false when no worker was started: a row outside 0..2047, a full table, or no thread to be had.
     bool StartRootWorker(std::int32_t row, std::string rootPath, std::uint64_t rowId, std::weak_ptr<RowSink> sink);
+    // What the roots started from now on leave out.
+    void SetScanFilters(ScanFilters newFilters) { filters = std::move(newFilters); }
 
     // Asks every worker that has not ended to stop after its current entry.
     void StopAllWorkers();
@@ -57,4 +59,5 @@ private:
     ScanIndex& index;
     std::vector<std::unique_ptr<Worker>> workers;
     std::unordered_set<std::uint64_t> issuedRowIds;
+    ScanFilters filters;
 };

@@ -261,6 +261,54 @@ class ScanReportTest(TreeFixture):
                 self.assertEqual(result.returncode, 3, result.stderr)
                 self.assertIn(b"could not write the report", result.stderr)
 
+    def test_verify_compares_each_duplicate_with_its_original(self):
+        self.make_file(b"A/same.bin", 0)
+        with open(os.path.join(self.base, b"A/same.bin"), "wb") as handle:
+            handle.write(b"abc" * 100000)
+        time.sleep(0.02)
+        for folder, content in ((b"B", b"abc" * 100000), (b"C", b"abc" * 99999 + b"abd"), (b"D", b"abc")):
+            path = self.make_file(folder + b"/same.bin")
+            with open(path, "wb") as handle:
+                handle.write(content)
+        roots = [os.path.join(self.base, f) for f in (b"A", b"B", b"C", b"D")]
+        result = run_cli("scan", "--json", "--verify", *[os.fsdecode(r) for r in roots])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        group = json.loads(result.stdout)["groups"][0]
+        states = {os.path.basename(os.path.dirname(p)): c for p, c in zip(member_bytes(group, "members"),
+                                                                           group["content"])}
+        self.assertEqual(states, {b"A": "Original", b"B": "Identical", b"C": "Differs", b"D": "Differs"})
+
+        text = run_cli("scan", "--verify", *[os.fsdecode(r) for r in roots]).stdout
+        self.assertIn(os.path.join(self.base, b"B/same.bin") + b"  [Identical]\n", text)
+        self.assertIn(os.path.join(self.base, b"C/same.bin") + b"  [Differs]\n", text)
+        # Without the option the report is as before.
+        self.assertNotIn("content", json.loads(run_cli("scan", "--json", *[os.fsdecode(r) for r in roots]).stdout)
+                         ["groups"][0])
+
+    def test_exclusions_leave_folders_and_small_files_out_and_say_so(self):
+        self.make_file(b"A/keep/a.txt", 10)
+        self.make_file(b"A/node_modules/a.txt", 10)
+        self.make_file(b"A/deep/.cache/a.txt", 10)
+        self.make_file(b"A/tiny.txt", 1)
+        self.make_file(b"B/a.txt", 10)
+        self.make_file(b"B/tiny.txt", 1)
+        roots = [os.fsdecode(os.path.join(self.base, f)) for f in (b"A", b"B")]
+        result = run_cli("scan", "--json", "--exclude", "node_modules", "--exclude", ".c*", "--min-size", "2",
+                         *roots)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        document = json.loads(result.stdout)
+        a, b = document["roots"]
+        self.assertEqual(sorted(a["excludedFolders"]),
+                         [os.fsdecode(os.path.join(self.base, p)) for p in (b"A/deep/.cache/", b"A/node_modules/")])
+        self.assertEqual((a["filesFound"], a["smallFilesSkipped"]), (1, 1))
+        self.assertEqual((b["filesFound"], b["smallFilesSkipped"]), (1, 1))
+        self.assertEqual([g["name"] for g in document["groups"]], ["a.txt"])
+        self.assertEqual(len(document["groups"][0]["members"]), 2)
+        # Defaults leave nothing out.
+        plain = json.loads(run_cli("scan", "--json", *roots).stdout)
+        self.assertEqual(sum(r["filesFound"] for r in plain["roots"]), 6)
+        self.assertEqual(plain["roots"][0]["excludedFolders"], [])
+
     def test_relative_root_gives_full_paths(self):
         self.build_tree()
         result = subprocess.run([CLI, "scan", "--json", "A"], cwd=self.base, capture_output=True, timeout=60)
@@ -271,7 +319,9 @@ class ScanReportTest(TreeFixture):
 
 class UsageTest(unittest.TestCase):
     def test_bad_usage_exits_two_with_a_message(self):
-        for args in ([], ["scan"], ["scan", "--json"], ["scan", "--bogus", "/tmp"], ["list", "/tmp"]):
+        for args in ([], ["scan"], ["scan", "--json"], ["scan", "--bogus", "/tmp"], ["list", "/tmp"],
+                     ["scan", "/tmp", "--exclude"], ["scan", "--min-size", "-1", "/tmp"],
+                     ["scan", "--min-size", "12k", "/tmp"], ["scan", "--exclude", "", "/tmp"]):
             with self.subTest(args=args):
                 result = run_cli(*args)
                 self.assertEqual(result.returncode, 2)

@@ -351,3 +351,22 @@ TEST_F(RootScannerTest, RunningCountersStopAtTheirLargestValue)
     EXPECT_EQ(second.filesFound.load(), 3u);
     EXPECT_EQ(second.duplicatesFound.load(), 3);
 }
+
+TEST(ScanFilters, FolderPatternsMatchLikeTheShell)
+{
+    ScanFilters filters;
+    filters.excludedFolderPatterns = {"node_modules", ".c*", "*.tmp", "build-[0-9]"};
+    struct Case {
+        const char* name;
+        bool excluded;
+    };
+    const Case cases[]{
+        {"node_modules", true}, {"node_modules2", false}, {".cache", true},  {"cache", false},
+        {"x.tmp", true},        {".x.tmp", false},        {"build-7", true}, {"build-x", false},
+        {"Node_Modules", false}, // names are compared exactly, as the file system does
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(filters.ExcludesFolder(test.name), test.excluded) << test.name;
+    EXPECT_FALSE(ScanFilters{}.ExcludesFolder("anything"));
+    EXPECT_TRUE(ScanFilters{}.Empty());
+}

@@ -1,0 +1,302 @@
+#include "scan/ContentCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace
+{
+
+// Large enough that the kernel reads ahead well, small enough that a batch of files fits in a few megabytes.
+constexpr std::size_t BlockSize = 256 * 1024;
+// Files compared side by side with one reading of the original; a group with more same-size members reads the
+// original again for the next batch (from the page cache, as a rule).
+constexpr std::size_t FilesPerBatch = 16;
+
+std::string ErrorText(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
+
+FileSnapshot SnapshotOf(const struct stat& status)
+{
+    FileSnapshot snapshot;
+    snapshot.device = status.st_dev;
+    snapshot.inode = status.st_ino;
+    snapshot.size = static_cast<std::uint64_t>(status.st_size);
+    snapshot.modifiedSeconds = status.st_mtim.tv_sec;
+    snapshot.modifiedNanoseconds = static_cast<std::uint32_t>(status.st_mtim.tv_nsec);
+    snapshot.changedSeconds = status.st_ctim.tv_sec;
+    snapshot.changedNanoseconds = static_cast<std::uint32_t>(status.st_ctim.tv_nsec);
+    return snapshot;
+}
+
+class OpenFile
+{
+public:
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Close(); }
+
+    // Opens a regular file for reading; on failure `reason` says why.
+    bool Open(const std::string& path, std::string& reason)
+    {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            reason = "Could not open " + path + ": " + ErrorText(errno) + ".";
+            return false;
+        }
+        struct stat status {
+        };
+        if (::fstat(fd, &status) != 0) {
+            reason = "Could not read the status of " + path + ": " + ErrorText(errno) + ".";
+            return false;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            reason = path + " is no longer a regular file.";
+            return false;
+        }
+        snapshot = SnapshotOf(status);
+        return true;
+    }
+
+    // Reads exactly `length` bytes unless the file ends first; -1 with `error` on failure.
+    long ReadBlock(char* buffer, std::size_t length, int& error)
+    {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t count = ::read(fd, buffer + done, length - done);
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                return -1;
+            }
+            if (count == 0)
+                break;
+            done += static_cast<std::size_t>(count);
+        }
+        return static_cast<long>(done);
+    }
+
+    // The file's status now, to see whether it changed while it was read.
+    bool StillAsOpened() const
+    {
+        struct stat status {
+        };
+        return ::fstat(fd, &status) == 0 && SnapshotOf(status) == snapshot;
+    }
+
+    void Close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    FileSnapshot snapshot;
+
+private:
+    int fd = -1;
+};
+
+struct HashState {
+    HashState() : state(XXH3_createState()) { XXH3_128bits_reset(state); }
+    ~HashState() { XXH3_freeState(state); }
+    HashState(const HashState&) = delete;
+    HashState& operator=(const HashState&) = delete;
+    XXH3_state_t* state;
+};
+
+struct Candidate {
+    std::size_t index = 0; // into the results
+    OpenFile file;
+    std::unique_ptr<HashState> hash;
+    bool live = true;
+};
+
+} // namespace
+
+const char* ContentStateText(ContentState state)
+{
+    switch (state) {
+    case ContentState::Identical:
+        return "Identical";
+    case ContentState::Differs:
+        return "Differs";
+    case ContentState::Unreadable:
+        return "Unreadable";
+    case ContentState::Unchecked:
+        break;
+    }
+    return "";
+}
+
+bool TakeFileSnapshot(const std::string& path, FileSnapshot& snapshot, std::string* reason)
+{
+    struct stat status {
+    };
+    if (::stat(path.c_str(), &status) != 0) {
+        if (reason != nullptr)
+            *reason = "Could not read the status of " + path + ": " + ErrorText(errno) + ".";
+        return false;
+    }
+    snapshot = SnapshotOf(status);
+    return true;
+}
+
+bool VerdictStillHolds(const ContentVerdict& verdict, const std::string& originalPath, const std::string& duplicatePath)
+{
+    FileSnapshot original;
+    FileSnapshot duplicate;
+    return TakeFileSnapshot(originalPath, original) && TakeFileSnapshot(duplicatePath, duplicate) &&
+           original == verdict.original && duplicate == verdict.member;
+}
+
+std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
+                                                const std::vector<std::string>& duplicates,
+                                                const std::atomic<bool>* cancel,
+                                                const std::function<void(const ContentCheckProgress&)>& progress)
+{
+    std::vector<ContentVerdict> results(duplicates.size());
+    ContentCheckProgress report;
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
+    const auto unreadable = [&results](std::size_t i, std::string reason) {
+        results[i].state = ContentState::Unreadable;
+        results[i].reason = std::move(reason);
+    };
+
+    std::string originalReason;
+    FileSnapshot originalBefore;
+    if (!TakeFileSnapshot(originalPath, originalBefore, &originalReason)) {
+        for (std::size_t i = 0; i < duplicates.size(); ++i)
+            unreadable(i, "The original cannot be compared. " + originalReason);
+        return results;
+    }
+
+    // Sizes first: a file of another size differs, and costs no reading.
+    std::vector<std::size_t> sameSize;
+    for (std::size_t i = 0; i < duplicates.size(); ++i) {
+        ContentVerdict& verdict = results[i];
+        verdict.original = originalBefore;
+        std::string reason;
+        if (!TakeFileSnapshot(duplicates[i], verdict.member, &reason)) {
+            unreadable(i, reason);
+        } else if (verdict.member.size != originalBefore.size) {
+            verdict.state = ContentState::Differs;
+        } else {
+            sameSize.push_back(i);
+        }
+    }
+
+    std::vector<char> originalBlock(BlockSize);
+    std::vector<char> block(BlockSize);
+    for (std::size_t batchStart = 0; batchStart < sameSize.size(); batchStart += FilesPerBatch) {
+        if (cancelled())
+            break;
+        OpenFile original;
+        if (!original.Open(originalPath, originalReason)) {
+            for (std::size_t k = batchStart; k < sameSize.size(); ++k)
+                unreadable(sameSize[k], "The original cannot be compared. " + originalReason);
+            break;
+        }
+        std::vector<Candidate> batch(std::min(FilesPerBatch, sameSize.size() - batchStart));
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            Candidate& candidate = batch[k];
+            candidate.index = sameSize[batchStart + k];
+            std::string reason;
+            if (!candidate.file.Open(duplicates[candidate.index], reason)) {
+                unreadable(candidate.index, reason);
+                candidate.live = false;
+            } else if (candidate.file.snapshot.size != original.snapshot.size) {
+                results[candidate.index].state = ContentState::Differs;
+                candidate.live = false;
+            } else {
+                candidate.hash = std::make_unique<HashState>();
+            }
+            results[candidate.index].member = candidate.file.snapshot;
+            results[candidate.index].original = original.snapshot;
+        }
+
+        bool originalFailed = false;
+        bool stopped = false;
+        for (;;) {
+            if (cancelled()) {
+                stopped = true;
+                break;
+            }
+            int error = 0;
+            const long originalLength = original.ReadBlock(originalBlock.data(), originalBlock.size(), error);
+            if (originalLength < 0) {
+                originalReason = "Could not read " + originalPath + ": " + ErrorText(error) + ".";
+                originalFailed = true;
+                break;
+            }
+            report.bytesRead += static_cast<std::uint64_t>(originalLength);
+            bool anyLive = false;
+            for (Candidate& candidate : batch) {
+                if (!candidate.live)
+                    continue;
+                const std::string& path = duplicates[candidate.index];
+                // One byte more than the original gave: a file that grew shows at once.
+                const std::size_t wanted = static_cast<std::size_t>(originalLength) + (originalLength == 0 ? 1 : 0);
+                const long length = candidate.file.ReadBlock(block.data(), std::min(wanted, block.size()), error);
+                if (length < 0) {
+                    unreadable(candidate.index, "Could not read " + path + ": " + ErrorText(error) + ".");
+                    candidate.live = false;
+                    continue;
+                }
+                report.bytesRead += static_cast<std::uint64_t>(length);
+                if (length != originalLength ||
+                    std::memcmp(block.data(), originalBlock.data(), static_cast<std::size_t>(length)) != 0) {
+                    results[candidate.index].state = ContentState::Differs;
+                    candidate.live = false;
+                    continue;
+                }
+                XXH3_128bits_update(candidate.hash->state, block.data(), static_cast<std::size_t>(length));
+                anyLive = true;
+            }
+            if (progress) {
+                report.currentPath = duplicates[batch.front().index];
+                progress(report);
+            }
+            if (originalLength == 0 || !anyLive)
+                break;
+        }
+
+        const bool originalChanged = !originalFailed && !original.StillAsOpened();
+        for (Candidate& candidate : batch) {
+            if (!candidate.live)
+                continue;
+            ContentVerdict& verdict = results[candidate.index];
+            if (stopped) {
+                verdict.state = ContentState::Unchecked;
+            } else if (originalFailed) {
+                unreadable(candidate.index, "The original cannot be compared. " + originalReason);
+            } else if (originalChanged || !candidate.file.StillAsOpened() ||
+                       original.snapshot.size != originalBefore.size) {
+                unreadable(candidate.index, "The files changed while they were compared: " + originalPath + ", " +
+                                                duplicates[candidate.index] + ".");
+            } else {
+                // Every byte matched up to the end of both files.
+                verdict.state = ContentState::Identical;
+                const XXH128_hash_t hash = XXH3_128bits_digest(candidate.hash->state);
+                verdict.hash = {hash.high64, hash.low64};
+                verdict.hashed = true;
+            }
+        }
+        report.filesDone += batch.size();
+        if (stopped)
+            break;
+    }
+    return results;
+}

@@ -1,0 +1,187 @@
+#include "scan/ContentCheck.h"
+
+#include "../platform/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <time.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using testing_tree::Folder;
+using testing_tree::TempTree;
+
+namespace
+{
+
+class ContentCheckTest : public ::testing::Test
+{
+protected:
+    std::string Path(const std::string& name) const { return tree.Path() + name; }
+
+    TempTree tree;
+    Folder root = tree.Root();
+};
+
+// A few blocks and a bit: differences at the very start, across a block boundary and in the very last byte.
+std::string LargeContent()
+{
+    std::string content(3 * 256 * 1024 + 4321, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 7919) % 251);
+    return content;
+}
+
+TEST_F(ContentCheckTest, TellsIdenticalFromDifferentFiles)
+{
+    const std::string content = LargeContent();
+    std::string lastByte = content;
+    lastByte.back() = static_cast<char>(lastByte.back() + 1);
+    std::string firstByte = content;
+    firstByte.front() = static_cast<char>(firstByte.front() + 1);
+    std::string atBoundary = content;
+    atBoundary[256 * 1024] = static_cast<char>(atBoundary[256 * 1024] + 1);
+
+    root.WriteFile("original", content);
+    struct Case {
+        std::string name;
+        std::string content;
+        ContentState expected;
+    };
+    const std::vector<Case> cases{
+        {"same", content, ContentState::Identical},
+        {"last-byte", lastByte, ContentState::Differs},
+        {"first-byte", firstByte, ContentState::Differs},
+        {"at-boundary", atBoundary, ContentState::Differs},
+        {"shorter", content.substr(0, content.size() - 1), ContentState::Differs},
+        {"longer", content + "x", ContentState::Differs},
+        {"same-again", content, ContentState::Identical},
+    };
+    std::vector<std::string> paths;
+    for (const Case& test : cases) {
+        root.WriteFile(test.name, test.content);
+        paths.push_back(Path(test.name));
+    }
+    const std::vector<ContentVerdict> verdicts = CompareWithOriginal(Path("original"), paths);
+    ASSERT_EQ(verdicts.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(verdicts[i].state, cases[i].expected) << verdicts[i].reason;
+        EXPECT_TRUE(verdicts[i].reason.empty());
+    }
+    // Identical files carry the same hash; that hash is of their bytes.
+    EXPECT_TRUE(verdicts[0].hashed);
+    EXPECT_EQ(verdicts[0].hash, verdicts[6].hash);
+    EXPECT_FALSE(verdicts[1].hashed);
+}
+
+TEST_F(ContentCheckTest, FilesThatCannotBeReadAreNeverIdentical)
+{
+    root.WriteFile("original", "same bytes");
+    root.WriteFile("empty-original", "");
+    root.WriteFile("empty", "");
+    root.MakeFolder("now-a-folder");
+    root.Link("original", "link-to-original");
+    root.Link("nowhere", "broken-link");
+    const std::vector<std::string> paths{Path("missing"), Path("now-a-folder"), Path("broken-link"),
+                                         Path("link-to-original"), Path("original")};
+    const std::vector<ContentVerdict> verdicts = CompareWithOriginal(Path("original"), paths);
+    EXPECT_EQ(verdicts[0].state, ContentState::Unreadable);
+    EXPECT_NE(verdicts[0].reason.find("No such file or directory"), std::string::npos) << verdicts[0].reason;
+    // A folder has another size than the file, or is no regular file: either way not identical.
+    EXPECT_NE(verdicts[1].state, ContentState::Identical);
+    EXPECT_EQ(verdicts[2].state, ContentState::Unreadable);
+    // The same file under two names has the same bytes; telling it apart is the deletion's business.
+    EXPECT_EQ(verdicts[3].state, ContentState::Identical);
+    EXPECT_EQ(verdicts[4].state, ContentState::Identical);
+
+    EXPECT_EQ(CompareWithOriginal(Path("empty-original"), {Path("empty")})[0].state, ContentState::Identical);
+
+    const std::vector<ContentVerdict> noOriginal = CompareWithOriginal(Path("gone"), {Path("original")});
+    EXPECT_EQ(noOriginal[0].state, ContentState::Unreadable);
+    EXPECT_NE(noOriginal[0].reason.find("original"), std::string::npos);
+}
+
+TEST_F(ContentCheckTest, ManySameSizeDuplicatesAreComparedInBatches)
+{
+    root.WriteFile("original", LargeContent());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        std::string content = LargeContent();
+        if (i % 3 == 0)
+            content[content.size() - 1 - static_cast<std::size_t>(i)] ^= 1;
+        root.WriteFile("copy" + std::to_string(i), content);
+        paths.push_back(Path("copy" + std::to_string(i)));
+    }
+    std::size_t progressCalls = 0;
+    const auto verdicts =
+        CompareWithOriginal(Path("original"), paths, nullptr, [&](const ContentCheckProgress&) { ++progressCalls; });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(verdicts[i].state, i % 3 == 0 ? ContentState::Differs : ContentState::Identical) << i;
+    EXPECT_GT(progressCalls, 0u);
+}
+
+TEST_F(ContentCheckTest, AVerdictHoldsOnlyWhileBothFilesStayAsTheyWere)
+{
+    root.WriteFile("original", "abc");
+    root.WriteFile("copy", "abc");
+    root.WriteFile("other", "abc");
+    const auto verdicts = CompareWithOriginal(Path("original"), {Path("copy"), Path("other")});
+    ASSERT_EQ(verdicts[0].state, ContentState::Identical);
+    EXPECT_TRUE(VerdictStillHolds(verdicts[0], Path("original"), Path("copy")));
+
+    // Rewritten with the same size: the times tell.
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("copy").c_str(), later, 0), 0);
+    EXPECT_FALSE(VerdictStillHolds(verdicts[0], Path("original"), Path("copy")));
+    // Replaced by another file under the same name.
+    ASSERT_EQ(::rename(Path("other").c_str(), Path("copy").c_str()), 0);
+    EXPECT_FALSE(VerdictStillHolds(verdicts[0], Path("original"), Path("copy")));
+    // The original gone.
+    EXPECT_FALSE(VerdictStillHolds(verdicts[1], Path("missing"), Path("other")));
+}
+
+// A file written to while it is compared may match block by block and still not be what was compared at the
+// start: it is never called identical.
+TEST_F(ContentCheckTest, AFileThatChangesWhileItIsReadIsUnreadable)
+{
+    const std::string content = LargeContent();
+    root.WriteFile("original", content);
+    root.WriteFile("copy", content);
+    bool written = false;
+    const auto verdicts = CompareWithOriginal(Path("original"), {Path("copy")}, nullptr, [&](const ContentCheckProgress&) {
+        if (written)
+            return;
+        written = true;
+        // The same byte written back: the content stays equal, but the file was touched mid-read.
+        const int fd = ::open(Path("copy").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const struct timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr); // the change time has a coarse clock on some file systems
+        EXPECT_EQ(::pwrite(fd, content.data() + content.size() - 1, 1, static_cast<off_t>(content.size() - 1)), 1);
+        ::close(fd);
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(verdicts[0].state, ContentState::Unreadable);
+    EXPECT_NE(verdicts[0].reason.find("changed while they were compared"), std::string::npos);
+}
+
+TEST_F(ContentCheckTest, ACancelledCheckLeavesUnfinishedFilesUnchecked)
+{
+    root.WriteFile("original", LargeContent());
+    root.WriteFile("copy", LargeContent());
+    root.WriteFile("short", "x");
+    std::atomic<bool> cancel{true};
+    const auto verdicts = CompareWithOriginal(Path("original"), {Path("copy"), Path("short")}, &cancel);
+    EXPECT_EQ(verdicts[0].state, ContentState::Unchecked);
+    // Sizes cost nothing and are still told.
+    EXPECT_EQ(verdicts[1].state, ContentState::Differs);
+}
+
+} // namespace
