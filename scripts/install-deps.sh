@@ -8,7 +8,7 @@ packages=(
     libgtest-dev googletest
     adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-dejavu-core
     python3 time tzdata
-    libxxhash-dev
+    libxxhash-dev bc
 )
 
 missing=()
