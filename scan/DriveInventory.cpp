@@ -144,6 +144,9 @@ std::vector<MountEntry> ReadMountTable(const std::string& mountInfoPath)
 
 bool IsDriveFileSystem(const MountEntry& mount)
 {
+    // Whatever is mounted inside the kernel's own trees (the cgroup tmpfs below /sys, say) is plumbing too.
+    if (LiesWithin(mount.mountPoint, "/proc") || LiesWithin(mount.mountPoint, "/sys"))
+        return false;
     return !Contains(PseudoFileSystems, mount.fsType) && !Contains(ImageFileSystems, mount.fsType);
 }
 

@@ -136,7 +136,8 @@ TEST(DriveInventoryTest, TypeLabels)
 TEST(DriveInventoryTest, ListsRealFileSystemsOnceAndHidesTheRest)
 {
     FakeProbe fake;
-    for (const char* point : {"/", "/home", "/srv/home-copy", "/media/usb", "/run", "/snap/core/1", "/proc"})
+    for (const char* point : {"/", "/home", "/srv/home-copy", "/media/usb", "/run", "/snap/core/1", "/proc",
+                              "/sys/fs/cgroup"})
         fake.Add(point);
     const std::vector<MountEntry> mounts{
         Mount("/proc", "proc", "proc", 0, 21),
@@ -147,6 +148,7 @@ TEST(DriveInventoryTest, ListsRealFileSystemsOnceAndHidesTheRest)
         Mount("/srv/home-copy", "btrfs", "/dev/sda2", 0, 30, "/@home/ann"),
         Mount("/snap/core/1", "squashfs", "/dev/loop0", 7, 0),
         Mount("/run", "tmpfs", "tmpfs", 0, 25),
+        Mount("/sys/fs/cgroup", "tmpfs", "tmpfs", 0, 29),
         // statvfs fails: the drive is hidden.
         Mount("/mnt/gone", "ext4", "/dev/sdc1", 8, 33),
         Mount("/media/usb", "vfat", "/dev/sdb1", 8, 17),
