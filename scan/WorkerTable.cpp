@@ -115,6 +115,14 @@ void WorkerTable::StopAllWorkers()
     }
 }
 
+void WorkerTable::StopRootWorker(std::uint64_t rowId)
+{
+    for (const std::unique_ptr<Worker>& worker : workers) {
+        if (worker->root.rowId == rowId && worker->root.GetState() != ScanState::Deletable)
+            worker->root.stopRequested.store(true, std::memory_order_relaxed);
+    }
+}
+
 bool WorkerTable::AllWorkersDeletable() const
 {
     for (const std::unique_ptr<Worker>& worker : workers) {

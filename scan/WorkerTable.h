@@ -37,6 +37,8 @@ public:
 
     // Asks every worker that has not ended to stop after its current entry.
     void StopAllWorkers();
+    // The same for the workers of one row.
+    void StopRootWorker(std::uint64_t rowId);
     bool AllWorkersDeletable() const;
     // Calls pumpEvents until every worker is DELETABLE, then joins them all. pumpEvents should process the
     // caller's events (RowSink::WorkerEnded tells when one more worker is done); returning false gives up the

@@ -6,6 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libgtest-dev googletest
+    libmount-dev
     adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-dejavu-core
     python3 time tzdata
     libxxhash-dev bc

@@ -1,5 +1,6 @@
 #include "shell/CMainFrame.h"
 
+#include "project/CIniFile.h"
 #include "project/CMyPropertySheet.h"
 #include "project/Settings.h"
 #include "results/COutputWnd.h"
@@ -107,7 +108,8 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
 
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), document(new COrlentaDoc(this))
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings()))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), QIcon::fromTheme(QStringLiteral("folder"))));
@@ -250,7 +252,7 @@ void CMainFrame::Connect(int id, void (CMainFrame::*handler)())
 
 void CMainFrame::WireCommands()
 {
-    Connect(IDC_BUTTON_SCAN_FOR_DUPLICATES, &CMainFrame::RunScanSheet);
+    Connect(IDC_BUTTON_SCAN_FOR_DUPLICATES, &CMainFrame::OnScanForDuplicates);
     Connect(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS, &CMainFrame::OnAddAdditionalFolders);
     Connect(IDC_BUTTON_DELETE_SELECTED_DUPLICATES, &CMainFrame::OnDeleteSelected);
     Connect(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, &CMainFrame::OnDeleteAllSelected);
@@ -453,9 +455,7 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-// The scan sheet, the deletion and check-mark commands and the product tour arrive with their panes.
-void CMainFrame::RunScanSheet() {}
-void CMainFrame::OnAddAdditionalFolders() {}
+// The deletion and check-mark commands and the product tour arrive with their panes.
 void CMainFrame::OnDeleteSelected() {}
 void CMainFrame::OnDeleteAllSelected() {}
 void CMainFrame::OnDeleteAllDuplicates() {}

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <memory>
+
+class CIniFile;
 class COrlentaDoc;
 class CommandSet;
 class COutlookBar;
@@ -66,6 +69,14 @@ public:
     // Shows the check-and-delete popup at a screen point; its items run the ribbon's commands.
     void ShowDuplicatesMenu(const QPoint& screenPoint);
 
+    // Runs the scan dialog for "Scan Duplicates" (424) or "Add Folder(s)" (425; the folder chooser opens by
+    // itself), then refills the panes from the index.
+    void RunScanSheet(int commandId);
+    // The scan dialog's totals after OK: kept here and passed on to the panes that show them.
+    void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
+    // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.
+    CIniFile* projectFile() const { return iniFile.get(); }
+
     // Category list row selected at start-up; updated when the window closes.
     int savedCategoryRow = 0;
     // Run the scan command once at start-up.
@@ -83,10 +94,12 @@ signals:
     // The members view and the duplicates pane follow the application look through these.
     void LookChanged(int look);
     void SelectionColoursChanged(const QColor& text, const QColor& back);
+    // The four scan totals were stored; the members view and the properties pane show them.
+    void ScanTotalsStored(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
 
 public slots:
     // Home
-    void RunScanSheet();
+    void OnScanForDuplicates();
     void OnAddAdditionalFolders();
     void OnDeleteSelected();
     void OnDeleteAllSelected();
@@ -140,8 +153,11 @@ private:
     void OpenRecentDocument(const QString& path);
     void StoreRecentFiles(const QStringList& files);
     void AddToRecentFileList(const QString& path);
+    // What follows a closed scan dialog: the panes emptied and refilled from the index.
+    void RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount);
 
     COrlentaDoc* document;
+    std::unique_ptr<CIniFile> iniFile;
 
     CommandSet* commandSet = nullptr;
     CRibbonBar* ribbon = nullptr;

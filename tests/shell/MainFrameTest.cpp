@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFile>
@@ -355,7 +356,18 @@ void MainFrameTest::startupRunsTourThenScan()
         connect(frame.commands()->action(id), &QAction::triggered, &frame, [&order, id] { order.append(id); });
     }
     QSignalSpy scan(frame.commands()->action(IDC_BUTTON_SCAN_FOR_DUPLICATES), &QAction::triggered);
+    // The scan command opens the modal scan dialog; close it once it is up.
+    bool sheetOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &frame, [&sheetOpened] {
+        if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            sheetOpened = true;
+            sheet->reject();
+        }
+    });
+    closer.start(50);
     QVERIFY(scan.wait(5000));
+    QVERIFY(sheetOpened);
     QCOMPARE(order, (QList<int>{ID_BUTTON_SHOW_PRODUCT_TOUR, IDC_BUTTON_SCAN_FOR_DUPLICATES}));
 }
 

@@ -1,0 +1,42 @@
+// The scan commands of the main frame: the modal scan dialog and the totals it hands back.
+
+#include "shell/CMainFrame.h"
+
+#include "shell/CPropertySheetScan.h"
+#include "shell/CSearchLocations_LogicalDrives.h"
+#include "shell/CommandIds.h"
+
+void CMainFrame::OnScanForDuplicates()
+{
+    RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
+}
+
+void CMainFrame::OnAddAdditionalFolders()
+{
+    RunScanSheet(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS);
+}
+
+void CMainFrame::RunScanSheet(int commandId)
+{
+    int checkedDriveCount = 0;
+    int checkedFolderCount = 0;
+    {
+        CPropertySheetScan sheet(this);
+        sheet.page()->addFolderAtStart = commandId == IDC_BUTTON_ADD_ADDITIONAL_FOLDERS;
+        // The scans, the project file and the totals are all dealt with inside; whatever happened, the panes
+        // follow the index afterwards.
+        sheet.exec();
+        checkedDriveCount = sheet.drivesSelected;
+        checkedFolderCount = sheet.foldersSelected;
+    }
+    RefillPanesAfterScan(checkedDriveCount, checkedFolderCount);
+}
+
+void CMainFrame::StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes)
+{
+    scanGroups = groups;
+    scanDuplicates = duplicates;
+    scanOriginalBytes = originalBytes;
+    scanAllBytes = allBytes;
+    emit ScanTotalsStored(groups, duplicates, originalBytes, allBytes);
+}

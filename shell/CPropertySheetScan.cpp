@@ -1,0 +1,65 @@
+#include "shell/CPropertySheetScan.h"
+
+#include "project/Settings.h"
+#include "shell/CMainFrame.h"
+#include "shell/CSearchLocations_LogicalDrives.h"
+
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr const char* PlacementName = "CPropertySheetScan";
+}
+
+CPropertySheetScan::CPropertySheetScan(CMainFrame* frame, QWidget* parent)
+    : QDialog(parent != nullptr ? parent : frame), mainFrame(frame), pages(new QTabWidget(this)),
+      searchPage(new CSearchLocations_LogicalDrives(frame)),
+      buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setObjectName(QStringLiteral("CPropertySheetScan"));
+    setWindowTitle(tr("Ferrulo"));
+    setSizeGripEnabled(true);
+    pages->addTab(searchPage, searchPage->windowTitle());
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &CPropertySheetScan::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &CPropertySheetScan::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages, 1);
+    layout->addWidget(buttonBox);
+
+    resize(QSize(700, 620).expandedTo(sizeHint()));
+    RestoreWindowPlacement(this, QString::fromLatin1(PlacementName));
+}
+
+void CPropertySheetScan::accept()
+{
+    // A second OK while the workers are being stopped, or OK during a deletion's wait, waits for its turn.
+    if (closing || searchPage->IsWaiting())
+        return;
+    closing = true;
+    buttonBox->setEnabled(false);
+    searchPage->OnOK();
+    drivesSelected = searchPage->CheckedDriveCount();
+    foldersSelected = searchPage->CheckedFolderCount();
+    QDialog::accept();
+}
+
+void CPropertySheetScan::reject()
+{
+    if (closing || searchPage->IsWaiting())
+        return;
+    closing = true;
+    buttonBox->setEnabled(false);
+    searchPage->OnCancel();
+    drivesSelected = 0;
+    foldersSelected = 0;
+    QDialog::reject();
+}
+
+void CPropertySheetScan::done(int result)
+{
+    SaveWindowPlacement(this, QString::fromLatin1(PlacementName));
+    QDialog::done(result);
+}
