@@ -1,7 +1,7 @@
 #include "cli/ScanCommand.h"
 
-#include "cli/ScanReport.h"
-#include "cli/TextEncoding.h"
+#include "results/ScanReport.h"
+#include "results/TextEncoding.h"
 #include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/CategoryTable.h"

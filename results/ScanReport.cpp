@@ -1,6 +1,6 @@
-#include "cli/ScanReport.h"
+#include "results/ScanReport.h"
 
-#include "cli/TextEncoding.h"
+#include "results/TextEncoding.h"
 #include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/CategoryTable.h"
@@ -60,16 +60,6 @@ private:
     int error = 0;
 };
 
-// The member that is the group's original: the first one in the original's folder. Several members can
-// share that folder when two roots overlap; they name the same file.
-std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
-{
-    for (std::size_t i = 0; i < group.members.size(); ++i) {
-        if (group.members[i].FolderId() == group.originalFolderId)
-            return i;
-    }
-    return std::nullopt;
-}
 
 // A JSON member `"name": "text"`, plus `"nameHex": "..."` when the bytes are not UTF-8, so that nothing
 // about a file name is lost on the way out.
@@ -163,6 +153,14 @@ std::vector<ContentState> CompareGroup(const ScanIndex& index, const DuplicateGr
     return states;
 }
 
+std::vector<ContentState> KnownContent(const DuplicateGroup& group, const ReportOptions& options)
+{
+    std::vector<ContentState> states(group.members.size(), ContentState::Unchecked);
+    for (std::size_t i = 0; i < states.size(); ++i)
+        states[i] = options.knownContent(group, i);
+    return states;
+}
+
 std::string ContentText(const std::vector<ContentState>& states, std::optional<std::size_t> original, std::size_t i)
 {
     if (original == i)
@@ -229,6 +227,21 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
 }
 
 } // namespace
+
+// Several members can share the original's folder when two roots overlap; they name the same file.
+std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
+{
+    for (std::size_t i = 0; i < group.members.size(); ++i) {
+        if (group.members[i].FolderId() == group.originalFolderId)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<const DuplicateGroup*> GroupsWithDuplicatesInKeyOrder(const GroupIndex& groups)
+{
+    return CollectSharedGroups(groups).groups;
+}
 
 int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,
                     const ReportOptions& options)
@@ -350,8 +363,15 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             out << "\"original\": null";
         out << ", ";
         PutMemberPathsField(out, index, *group);
-        if (options.verify) {
-            const std::vector<ContentState> states = CompareGroup(index, *group, original);
+        if (options.withDeletedStates) {
+            out << ", \"deleted\": [";
+            for (std::size_t i = 0; i < group->members.size(); ++i)
+                out << (i > 0 ? ", " : "") << (group->members[i].deleted != 0 ? "true" : "false");
+            out << "]";
+        }
+        if (options.verify || options.knownContent) {
+            const std::vector<ContentState> states =
+                options.verify ? CompareGroup(index, *group, original) : KnownContent(*group, options);
             out << ", \"content\": [";
             for (std::size_t i = 0; i < group->members.size(); ++i)
                 out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i));

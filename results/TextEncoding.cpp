@@ -1,4 +1,4 @@
-#include "cli/TextEncoding.h"
+#include "results/TextEncoding.h"
 
 namespace {
 

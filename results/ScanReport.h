@@ -1,11 +1,17 @@
 #pragma once
 
+#include "scan/ContentCheck.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct ScanIndex;
+struct DuplicateGroup;
+class GroupIndex;
 
 // What the command line prints of one root once its worker has ended.
 struct RootResult {
@@ -26,7 +32,17 @@ struct ReportOptions {
     // holds no more than one group's verdicts at a time.
     bool verify = false;
     std::uint64_t minimumFileSize = 0;
+    // Content states checked earlier (the window's comparison), used where `verify` is off: the member's
+    // position in its group to its state.
+    std::function<ContentState(const DuplicateGroup&, std::size_t)> knownContent;
+    // Adds a "deleted" array of booleans to each group, index for index with "members".
+    bool withDeletedStates = false;
 };
+
+// The groups that have duplicates, in unsigned byte order of their names.
+std::vector<const DuplicateGroup*> GroupsWithDuplicatesInKeyOrder(const GroupIndex& groups);
+// The member that is the group's original: the first one in the original's folder.
+std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group);
 
 // Both reports read the index as the scan left it; the category figures must have been recounted first.
 // They return 0, or the errno of the first write that failed (nothing more is written after it).
