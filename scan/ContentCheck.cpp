@@ -300,3 +300,28 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
     }
     return results;
 }
+
+void ContentVerdictCache::Store(const std::string& originalPath, const std::string& duplicatePath,
+                                ContentVerdict verdict)
+{
+    verdicts[{originalPath, duplicatePath}] = std::move(verdict);
+}
+
+const ContentVerdict* ContentVerdictCache::Find(const std::string& originalPath,
+                                                const std::string& duplicatePath) const
+{
+    const auto found = verdicts.find({originalPath, duplicatePath});
+    if (found == verdicts.end() || found->second.state == ContentState::Unchecked ||
+        !VerdictStillHolds(found->second, originalPath, duplicatePath))
+        return nullptr;
+    return &found->second;
+}
+
+const ContentVerdict& ContentVerdictCache::Check(const std::string& originalPath, const std::string& duplicatePath)
+{
+    if (const ContentVerdict* stored = Find(originalPath, duplicatePath))
+        return *stored;
+    ContentVerdict& verdict = verdicts[{originalPath, duplicatePath}];
+    verdict = CompareWithOriginal(originalPath, {duplicatePath}).front();
+    return verdict;
+}

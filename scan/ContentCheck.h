@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Whether a duplicate holds the same bytes as its group's original.
@@ -64,3 +66,21 @@ bool VerdictStillHolds(const ContentVerdict& verdict, const std::string& origina
 
 // The snapshot of a file by path, links followed; false when it cannot be read.
 bool TakeFileSnapshot(const std::string& path, FileSnapshot& snapshot, std::string* reason = nullptr);
+
+// The verdicts of earlier checks, by original and duplicate path, so that a deletion that keeps only proven
+// copies does not read again what the "Compare Contents" command has just read, as long as neither file changed.
+// One thread at a time.
+class ContentVerdictCache
+{
+public:
+    void Store(const std::string& originalPath, const std::string& duplicatePath, ContentVerdict verdict);
+    // The stored verdict while it still holds (VerdictStillHolds), else nullptr.
+    const ContentVerdict* Find(const std::string& originalPath, const std::string& duplicatePath) const;
+    // The verdict for the pair: the stored one while it holds, else a new comparison, which is stored.
+    const ContentVerdict& Check(const std::string& originalPath, const std::string& duplicatePath);
+    void Clear() { verdicts.clear(); }
+    std::size_t size() const { return verdicts.size(); }
+
+private:
+    std::map<std::pair<std::string, std::string>, ContentVerdict> verdicts;
+};

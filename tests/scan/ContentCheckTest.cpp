@@ -184,4 +184,27 @@ TEST_F(ContentCheckTest, ACancelledCheckLeavesUnfinishedFilesUnchecked)
     EXPECT_EQ(verdicts[1].state, ContentState::Differs);
 }
 
+// A deletion that keeps only proven copies reuses a verdict only while both files are as they were compared.
+TEST_F(ContentCheckTest, TheCacheReusesOnlyVerdictsThatStillHold)
+{
+    root.WriteFile("original", "abc");
+    root.WriteFile("copy", "abc");
+    ContentVerdictCache cache;
+    EXPECT_EQ(cache.Find(Path("original"), Path("copy")), nullptr);
+    EXPECT_EQ(cache.Check(Path("original"), Path("copy")).state, ContentState::Identical);
+    ASSERT_NE(cache.Find(Path("original"), Path("copy")), nullptr);
+
+    // Changed to other bytes of the same size after the check: the stored "Identical" no longer counts.
+    const struct timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+    root.WriteFile("copy", "abd");
+    EXPECT_EQ(cache.Find(Path("original"), Path("copy")), nullptr);
+    EXPECT_EQ(cache.Check(Path("original"), Path("copy")).state, ContentState::Differs);
+    EXPECT_EQ(cache.size(), 1u);
+
+    // Gone since: never identical.
+    ASSERT_EQ(::unlink(Path("copy").c_str()), 0);
+    EXPECT_EQ(cache.Check(Path("original"), Path("copy")).state, ContentState::Unreadable);
+}
+
 } // namespace
