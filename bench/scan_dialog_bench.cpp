@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,16 +44,52 @@ bool RowsEnded(const QTreeWidget* list)
     return true;
 }
 
+// Runs the event loop as the dialog's own would, looking at `done` every 20 ms (processEvents in a loop would
+// spin and take a core from the workers).
 void WaitUntil(const std::function<bool()>& done)
 {
-    while (!done())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
 }
 
 void WaitForLoad(CSearchLocations_LogicalDrives* page)
 {
     auto* load = page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"));
     WaitUntil([load] { return !load->isActive(); });
+}
+
+double ThreadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Lateness {
+    qint64 median = 0, p99 = 0, worst = 0;
+    std::size_t ticks = 0;
+};
+
+Lateness Summarise(std::vector<qint64> late)
+{
+    Lateness result;
+    if (late.empty())
+        return result;
+    std::sort(late.begin(), late.end());
+    result.median = late[(late.size() - 1) / 2];
+    result.p99 = late[static_cast<std::size_t>(0.99 * static_cast<double>(late.size() - 1))];
+    result.worst = late.back();
+    result.ticks = late.size();
+    return result;
 }
 
 long PeakMemoryKiB()
@@ -146,13 +183,22 @@ int main(int argc, char** argv)
             lateness.push_back(std::max<qint64>(0, tick.elapsed() - 10));
             tick.restart();
         });
+        // The same timer for a second with nothing scanning: what the machine itself allows.
+        tick.start();
+        probe.start();
+        QElapsedTimer idle;
+        idle.start();
+        WaitUntil([&idle] { return idle.elapsed() >= 1000; });
+        const Lateness baseline = Summarise(lateness);
+        lateness.clear();
+
         chosen = eight;
         QElapsedTimer clock;
         clock.start();
+        const double guiCpuBefore = ThreadCpuSeconds();
         for (int i = 0; i < eight.size(); ++i)
             page->AddAdditionalFolder();
-        tick.start();
-        probe.start();
+        tick.restart();
         bool midShot = snapshots.isEmpty();
         WaitUntil([&] {
             if (!midShot && clock.elapsed() > 150) {
@@ -164,15 +210,16 @@ int main(int argc, char** argv)
         });
         probe.stop();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        std::sort(lateness.begin(), lateness.end());
-        const auto at = [&lateness](double share) {
-            return lateness.empty() ? 0 : lateness[static_cast<std::size_t>(share * static_cast<double>(lateness.size() - 1))];
-        };
-        std::printf("%d roots at once: %.3f s; 10 ms timer late by median %lld ms, 99th %lld ms, worst %lld ms "
-                    "(%zu ticks)\n",
-                    static_cast<int>(eight.size()), seconds, static_cast<long long>(at(0.5)),
-                    static_cast<long long>(at(0.99)), static_cast<long long>(lateness.empty() ? 0 : lateness.back()),
-                    lateness.size());
+        const double guiCpu = ThreadCpuSeconds() - guiCpuBefore;
+        const Lateness scanning = Summarise(lateness);
+        std::printf("%d roots at once: %.3f s; the window's thread busy %.1f%% of it\n", static_cast<int>(eight.size()),
+                    seconds, 100.0 * guiCpu / seconds);
+        std::printf("10 ms timer lateness while they scan: median %lld ms, 99th %lld ms, worst %lld ms (%zu ticks)\n",
+                    static_cast<long long>(scanning.median), static_cast<long long>(scanning.p99),
+                    static_cast<long long>(scanning.worst), scanning.ticks);
+        std::printf("the same with nothing scanning, just before: median %lld ms, 99th %lld ms, worst %lld ms\n",
+                    static_cast<long long>(baseline.median), static_cast<long long>(baseline.p99),
+                    static_cast<long long>(baseline.worst));
         if (!snapshots.isEmpty())
             RenderWidgetToPng(&sheet, QDir(snapshots).filePath(QStringLiteral("scan-dialog-after-scan.png")));
         sheet.accept();

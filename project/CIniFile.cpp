@@ -412,8 +412,10 @@ std::string CIniFile::PathFromSettings()
     const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
                           QStringLiteral("Ferrulo v2.17"));
     const QString configFolder = QFileInfo(store.fileName()).absolutePath();
-    // The store writes its folder lazily; the project file may come first.
-    QDir().mkpath(configFolder);
     places.configFolder = QFile::encodeName(configFolder).toStdString();
-    return ProjectFilePath(places);
+    const std::string path = ProjectFilePath(places);
+    // The store makes its folder only when it first writes; the project file may come first.
+    if (places.folder.empty() && path.rfind(places.configFolder + "/", 0) == 0)
+        QDir().mkpath(configFolder);
+    return path;
 }

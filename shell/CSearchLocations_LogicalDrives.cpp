@@ -325,6 +325,7 @@ void CSearchLocations_LogicalDrives::FillDrivesList()
             row.append(item);
         }
         row[0]->setIcon(CSystemImageList::DriveIcon(FromBytes(drive.typeText)));
+        row[0]->setToolTip(row[0]->text());
         row[0]->setData(DriveAvailablePercent(drive), CEmptyDrivesListCtrl::PercentageRole);
         row[0]->setData(QByteArray::fromStdString(drive.rootPath), RawPathRole);
         drivesModel->appendRow(row);
@@ -429,6 +430,8 @@ void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)
 {
     auto* item = new QTreeWidgetItem;
     item->setText(PathColumn, FolderText(path));
+    // The column is narrow; the whole path shows when the pointer rests on it.
+    item->setToolTip(PathColumn, FolderText(path));
     item->setIcon(PathColumn, CSystemImageList::FolderIcon());
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(PathColumn, Qt::Checked);

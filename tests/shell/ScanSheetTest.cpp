@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -192,6 +193,8 @@ private slots:
     void unwritableProjectFileIsReported();
     void rowBeyondWorkerLimitSaysSo();
     void rootFailuresReachOutputPane();
+    void foldersKeepTheirBytes();
+    void placementIsKept();
     void closingWhileEightRootsScan_data();
     void closingWhileEightRootsScan();
 
@@ -782,6 +785,57 @@ void ScanSheetTest::rootFailuresReachOutputPane()
         QVERIFY2(OutputLines(frame).first().contains(TreePath("locked/inner/")), qPrintable(OutputLines(frame).first()));
     }
     sheet.reject();
+}
+
+void ScanSheetTest::foldersKeepTheirBytes()
+{
+    // A folder name that is not UTF-8 and one with a line break: loaded, scanned and saved back byte for byte.
+    const QByteArray base = QFile::encodeName(tree->path());
+    const QByteArray odd = base + "/caf\xe9/";
+    const QByteArray broken = base + "/two\nlines/";
+    QVERIFY(::mkdir(odd.constData(), 0755) == 0);
+    QVERIFY(::mkdir(broken.constData(), 0755) == 0);
+    std::FILE* file = std::fopen((odd + "x.txt").constData(), "wb");
+    QVERIFY(file != nullptr);
+    std::fclose(file);
+    {
+        CIniFile file(projectFile.toStdString());
+        std::string error;
+        QVERIFY(ProjectFolders::Write(file, {odd.toStdString(), broken.toStdString()}, error));
+    }
+    const QByteArray before = ReadFile(projectFile);
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    CPropertySheetScan sheet(&frame);
+    sheet.show();
+    CSearchLocations_LogicalDrives* page = sheet.page();
+    QVERIFY(WaitForLoad(page));
+    QCOMPARE(page->foldersList()->topLevelItemCount(), 2);
+    QCOMPARE(page->foldersList()->topLevelItem(0)->data(0, CSearchLocations_LogicalDrives::RawPathRole).toByteArray(),
+             odd);
+    QTRY_VERIFY_WITH_TIMEOUT(AllRowsEnded(page->foldersList()), 10000);
+    QCOMPARE(Status(page->foldersList(), 0), QStringLiteral("COMPLETED"));
+    QCOMPARE(page->foldersList()->topLevelItem(0)->text(1), QStringLiteral("1"));
+    sheet.accept();
+    QCOMPARE(ReadFile(projectFile), before);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    ::unlink((odd + "x.txt").constData());
+    ::rmdir(odd.constData());
+}
+
+void ScanSheetTest::placementIsKept()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    {
+        CPropertySheetScan sheet(&frame);
+        sheet.show();
+        sheet.resize(900, 700);
+        sheet.reject();
+    }
+    CPropertySheetScan sheet(&frame);
+    QCOMPARE(sheet.size(), QSize(900, 700));
+    QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
 
 void ScanSheetTest::closingWhileEightRootsScan_data()
