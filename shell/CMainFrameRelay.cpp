@@ -63,6 +63,9 @@ void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCo
         membersWidget->ClearMembers();
 
     ScanIndex& index = TheScanIndex();
+    // A row remembered from the previous results would name an unrelated group in the new ones.
+    for (int i = 0; i < CategoryTableSize; ++i)
+        index.categories[i].selectedRow = 0;
     RecountCategoryDuplicates(index.groups, index.categories);
     categoryListView->ShowCategoryTotals(index.categories);
 
