@@ -87,7 +87,8 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     setObjectName(QStringLiteral("membersView"));
     setAccessibleName(tr("Group members"));
     setAutoFillBackground(false);
-    setMinimumSize(200, 160);
+    // Narrower, the totals would run over the group texts; the side panes give way first.
+    setMinimumSize(300, 160);
 
     fileNameLabel = MakeStatic(tr("File:"), QStringLiteral("fileLabel"), this);
     fileNameValue = MakeStatic(QString(), QStringLiteral("fileNameText"), this);
@@ -132,6 +133,8 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     list->setModel(model);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
+    // Member rows sit under their row group's header but start at the left edge, as a grouped list's do.
+    list->setIndentation(0);
     list->setIconSize(CSystemImageList::SmallIconSize());
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
