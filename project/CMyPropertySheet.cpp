@@ -67,7 +67,8 @@ void CMyPropertySheet::accept()
 
 void CMyPropertySheet::done(int result)
 {
-    // The placement is kept however the dialog closes, like any resizable dialog's.
-    SaveWindowPlacement(this, QString::fromLatin1(PlacementName));
+    // Cancel leaves the store as it was, the placement included.
+    if (result == QDialog::Accepted)
+        SaveWindowPlacement(this, QString::fromLatin1(PlacementName));
     QDialog::done(result);
 }

@@ -65,7 +65,10 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
                                     QStringLiteral("Render this dialog over the main window instead: %1.")
                                         .arg(SnapshotDialogNames().join(QStringLiteral(", "))),
                                     QStringLiteral("name"));
-    parser.addOptions({snapshot, size, look, dialog});
+    const QCommandLineOption scanFolder(QStringLiteral("scan-folder"),
+                                        QStringLiteral("Scan this folder before the snapshot and show its results."),
+                                        QStringLiteral("folder"));
+    parser.addOptions({snapshot, size, look, dialog, scanFolder});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
                                  QStringLiteral("[file]"));
 
@@ -89,8 +92,8 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.file = files.first();
 
     if (!parser.isSet(snapshot)) {
-        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog))
-            options.error = QStringLiteral("--size, --look and --dialog go with --snapshot.");
+        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(scanFolder))
+            options.error = QStringLiteral("--size, --look, --dialog and --scan-folder go with --snapshot.");
         return options;
     }
     options.snapshotPath = parser.value(snapshot);
@@ -113,6 +116,11 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.snapshotLook = parser.value(look).toInt(&ok);
         if (!ok || options.snapshotLook <= 0)
             options.error = QStringLiteral("--look wants a look id such as 215, not \"%1\".").arg(parser.value(look));
+    }
+    if (parser.isSet(scanFolder)) {
+        options.snapshotScanFolder = parser.value(scanFolder);
+        if (!QFileInfo(options.snapshotScanFolder).isDir())
+            options.error = QStringLiteral("--scan-folder wants a folder, not \"%1\".").arg(options.snapshotScanFolder);
     }
     if (parser.isSet(dialog)) {
         options.snapshotDialog = parser.value(dialog);
@@ -174,7 +182,7 @@ int CFerrulo_App::Run()
     }
     if (!options.snapshotPath.isEmpty())
         return RunSnapshotCommand(options.snapshotPath, options.snapshotSize, options.snapshotLook,
-                                  options.snapshotDialog);
+                                  options.snapshotDialog, options.snapshotScanFolder);
 
     QString error;
     if (!InitInstance(options.file, &error)) {

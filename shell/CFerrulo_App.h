@@ -17,6 +17,7 @@ struct StartupOptions {
     QSize snapshotSize{1280, 800};
     int snapshotLook = 0; // 0: the stored look
     QString snapshotDialog; // empty: the main window itself
+    QString snapshotScanFolder; // scanned through the engine before the snapshot, so the panes show results
     QString error;        // not empty when the command line cannot be used
 };
 

@@ -3,7 +3,11 @@
 #include "project/CIniFile.h"
 #include "project/CMyPropertySheet.h"
 #include "project/Settings.h"
+#include "results/CIterationsListFormView.h"
+#include "results/CListBoxCategories.h"
+#include "results/CListBox_Duplicates_DockingPane.h"
 #include "results/COutputWnd.h"
+#include "results/CPropertiesWnd.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CFerrulo_App.h"
 #include "shell/COrlentaDoc.h"
@@ -33,6 +37,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -50,9 +55,6 @@ const char* const StatusPaneWidthText =
     "XXXXXXXXXXXXXXXX2AAAAAAZZAXXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXXXXXXXX2";
 const char* const ResultPaneWidthText = "XXXXXXXXXXXXXXXX2AAAAAAZZA";
 
-// The category list keeps each row's category key under this role; a row without one has no record.
-constexpr int CategoryKeyRole = Qt::UserRole;
-
 // Window placement and pane layout share the settings store with the preferences.
 QSettings OpenLayoutStore()
 {
@@ -63,7 +65,8 @@ QSettings OpenLayoutStore()
 const QString LayoutGeometryKey = QStringLiteral("Workspace/MainFrame/Geometry");
 const QString LayoutStateKey = QStringLiteral("Workspace/MainFrame/State");
 const QString RecentFilesGroup = QStringLiteral("Recent File List");
-constexpr int LayoutVersion = 1;
+// 2: the output pane moved to the right edge, beside the properties pane.
+constexpr int LayoutVersion = 2;
 
 // A status bar pane whose preferred width is that of a fixed text; it may still shrink with the window.
 class StatusPane : public QLabel
@@ -125,6 +128,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateStatusBar();
     CreateDockingPanes();
     CreateClient();
+    WireResultPanes();
     WireCommands();
     connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
@@ -160,13 +164,14 @@ void CMainFrame::CreateRibbon()
 void CMainFrame::CreateOutlookBar()
 {
     outlook = new COutlookBar(tr("Duplicates"), this);
-    categoryListView = new QListView;
+    categoryListView = new CListBoxCategories;
     categoryListView->setObjectName(QStringLiteral("categoryList"));
-    categoryListView->setFrameShape(QFrame::NoFrame);
-    categoryListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    categoryListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    categoryListView->setAccessibleName(tr("Groups"));
+    categoryListView->SetCategoryMode(true);
+    categoryListView->SetupList(selectionBackColour, selectionTextColour, true, false);
     outlook->AddPage(categoryListView, tr("Groups"), QIcon::fromTheme(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
+    outlook->SetPageAnimation(ReadSetting(QStringLiteral("OutlookAnimation"), 1) != 0);
     SelectCategoryRow(savedCategoryRow);
 }
 
@@ -182,13 +187,12 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::CreateDockingPanes()
 {
-    duplicatesListView = new QListView;
-    duplicatesListView->setObjectName(QStringLiteral("duplicatesList"));
-    duplicatesListView->setFrameShape(QFrame::NoFrame);
-    duplicatesListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    duplicatesBody = new CListBox_Duplicates_DockingPane;
+    duplicatesBody->setObjectName(QStringLiteral("duplicatesWnd"));
+    duplicatesBody->groupList()->setObjectName(QStringLiteral("duplicatesList"));
     duplicatesDock = MakeDock(tr("Duplicate Files"), QStringLiteral("duplicatesPane"),
                               QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable,
-                              QStringLiteral("edit-copy"), duplicatesListView, this);
+                              QStringLiteral("edit-copy"), duplicatesBody, this);
 
     output = new COutputWnd;
     output->setObjectName(QStringLiteral("outputWnd"));
@@ -197,27 +201,24 @@ void CMainFrame::CreateDockingPanes()
                               | QDockWidget::DockWidgetFloatable,
                           QStringLiteral("utilities-terminal"), output, this);
 
-    propertiesView = new QTreeView;
-    propertiesView->setObjectName(QStringLiteral("propertiesTree"));
-    propertiesView->setFrameShape(QFrame::NoFrame);
-    propertiesView->setHeaderHidden(true);
+    propertiesBody = new CPropertiesWnd;
     propertiesDock = MakeDock(tr("Properties"), QStringLiteral("propertiesPane"),
                               QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                                   | QDockWidget::DockWidgetFloatable,
-                              QStringLiteral("document-properties"), propertiesView, this);
+                              QStringLiteral("document-properties"), propertiesBody, this);
 
-    // Left: the category bar, then the groups of the chosen category; right: the properties; the log below
-    // the views, where a long line has room.
+    // Left: the category bar, then the groups of the chosen category; right: the log, then the properties.
+    // The widths leave the members view the largest share of a 1280-pixel window.
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, duplicatesDock);
     splitDockWidget(outlook, duplicatesDock, Qt::Horizontal);
-    addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
-    addDockWidget(Qt::BottomDockWidgetArea, outputDock);
-    resizeDocks({outlook, duplicatesDock, propertiesDock}, {230, 250, 260}, Qt::Horizontal);
-    resizeDocks({outputDock}, {170}, Qt::Vertical);
+    addDockWidget(Qt::RightDockWidgetArea, outputDock);
+    splitDockWidget(outputDock, propertiesDock, Qt::Horizontal);
+    resizeDocks({outlook, duplicatesDock}, {170, 170}, Qt::Horizontal);
+    resizeDocks({outputDock, propertiesDock}, {130, 200}, Qt::Horizontal);
 }
 
 void CMainFrame::CreateClient()
@@ -226,9 +227,7 @@ void CMainFrame::CreateClient()
     clientSplitter->setObjectName(QStringLiteral("clientSplitter"));
     clientSplitter->setChildrenCollapsible(false);
 
-    auto* members = new QTreeView;
-    members->setObjectName(QStringLiteral("membersView"));
-    members->setRootIsDecorated(false);
+    auto* members = new CIterationsListFormView;
     membersWidget = members;
 
     auto* browser = new QTextBrowser;
@@ -304,8 +303,8 @@ void CMainFrame::RestoreWindowLayout()
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(1280, 800);
     restoreState(store.value(LayoutStateKey).toByteArray(), LayoutVersion);
-    // Panes that cannot be closed must not stay hidden because an older layout had them so.
-    outlook->show();
+    // A pane that cannot be closed must not stay hidden because an older layout had it so; the Outlook bar
+    // can be hidden by its command, and stays as the user left it.
     duplicatesDock->show();
 }
 
@@ -401,14 +400,14 @@ void CMainFrame::ShowDuplicatesPane()
 {
     duplicatesDock->show();
     duplicatesDock->raise();
-    duplicatesListView->setFocus(Qt::OtherFocusReason);
+    duplicatesBody->groupList()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::ShowPropertiesPane()
 {
     propertiesDock->show();
     propertiesDock->raise();
-    propertiesView->setFocus(Qt::OtherFocusReason);
+    propertiesBody->grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::ShowDuplicatesMenu(const QPoint& screenPoint)
@@ -420,22 +419,31 @@ void CMainFrame::ShowDuplicatesMenu(const QPoint& screenPoint)
 
 void CMainFrame::SelectCategoryRow(int row)
 {
-    QAbstractItemModel* model = categoryListView->model();
-    if (model == nullptr || row < 0 || row >= model->rowCount())
+    if (row < 0 || row >= categoryListView->count())
         return;
-    categoryListView->setCurrentIndex(model->index(row, 0));
+    categoryListView->SetCurrentSelection(row);
+    categoryListView->viewport()->update();
 }
 
 int CMainFrame::SelectedCategoryKey() const
 {
-    const QItemSelectionModel* selection = categoryListView->selectionModel();
-    if (selection == nullptr || !selection->hasSelection())
-        return 0;
-    const QModelIndexList rows = selection->selectedRows();
-    if (rows.isEmpty())
-        return 0;
-    const QVariant key = rows.first().data(CategoryKeyRole);
-    return key.isValid() ? key.toInt() : -1;
+    const int row = categoryListView->CurrentSelection();
+    return row < 0 ? 0 : categoryListView->ItemKey(row);
+}
+
+CListBoxCategories* CMainFrame::duplicatesList() const
+{
+    return duplicatesBody->groupList();
+}
+
+QTreeView* CMainFrame::propertiesTree() const
+{
+    return propertiesBody->grid();
+}
+
+CIterationsListFormView* CMainFrame::membersView() const
+{
+    return membersWidget;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -10,7 +10,10 @@
 #include <memory>
 
 class CIniFile;
+class CIterationsListFormView;
+class CListBox_Duplicates_DockingPane;
 class COrlentaDoc;
+class CPropertiesWnd;
 class CommandSet;
 class COutlookBar;
 class COutputWnd;
@@ -22,6 +25,11 @@ class QLabel;
 class QListView;
 class QTimer;
 class QTreeView;
+namespace _category_list_box
+{
+class CListBoxCategories;
+}
+using _category_list_box::CListBoxCategories;
 
 // The application's only top-level window: ribbon, status bar, the "Duplicates" bar with the category list,
 // the panes "Duplicate Files", "Output" and "Properties", and a splitter with the group members view above
@@ -46,15 +54,17 @@ public:
     CommandSet* commands() const { return commandSet; }
     CRibbonBar* ribbonBar() const { return ribbon; }
     COutlookBar* outlookBar() const { return outlook; }
-    QListView* categoryList() const { return categoryListView; }
+    CListBoxCategories* categoryList() const { return categoryListView; }
     QDockWidget* duplicatesPane() const { return duplicatesDock; }
-    QListView* duplicatesList() const { return duplicatesListView; }
+    CListBox_Duplicates_DockingPane* duplicatesWnd() const { return duplicatesBody; }
+    CListBoxCategories* duplicatesList() const;
     QDockWidget* outputPane() const { return outputDock; }
     COutputWnd* outputWnd() const { return output; }
     QDockWidget* propertiesPane() const { return propertiesDock; }
-    QTreeView* propertiesTree() const { return propertiesView; }
+    CPropertiesWnd* propertiesWnd() const { return propertiesBody; }
+    QTreeView* propertiesTree() const;
     CXtendedSplitterWnd* splitter() const { return clientSplitter; }
-    QWidget* membersView() const { return membersWidget; }
+    CIterationsListFormView* membersView() const;
     QTextBrowser* documentationView() const { return documentationBrowser; }
     QLabel* statusPane() const { return statusLabel; }
     QLabel* resultPane() const { return resultLabel; }
@@ -76,6 +86,24 @@ public:
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
     // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.
     CIniFile* projectFile() const { return iniFile.get(); }
+    // The selection relay (CMainFrameRelay.cpp).
+    // After the scan sheet has closed: empties the lists and the members view, recounts the categories, refills
+    // the category list, selects its first row and reports it. With no checked drive and no checked folder
+    // (both counts 0 or less; a cancelled sheet reports both 0) the output pane says so.
+    void RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount);
+    // A category row was chosen: wParam-like report (a repeat of the last one is ignored).
+    int OnCategorySelected(int report);
+    // A group row was chosen.
+    int OnGroupSelected(int report);
+    // After a deletion: removes the rows of categories without an undeleted duplicate.
+    void PruneCategoryList();
+    // After a deletion of the checked members of all groups: clears every badge and every category's check count.
+    void ClearCheckCounters();
+    // After each check change in the members view: the badges of the selected category row and group row.
+    void UpdateSelectionBadges(int groupChecked, int remaining, int originalChecked, int categoryOriginalsChecked);
+    QTimer* showGroupTimer() const { return showGroupTimerObject; }
+    int lastGroupRow = -1;
+    int lastCategoryReport = -1;
 
     // Category list row selected at start-up; updated when the window closes.
     int savedCategoryRow = 0;
@@ -140,7 +168,16 @@ private:
     void CreateStatusBar();
     void CreateDockingPanes();
     void CreateClient();
+    void WireResultPanes();
     void WireCommands();
+    void OnShowGroupTimer();
+    // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
+    void WireEditCommands();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void MoveFocusBetweenPanes(int step);
     void Connect(int id, void (CMainFrame::*handler)());
     void SelectCategoryRow(int row);
     int SelectedCategoryKey() const;
@@ -153,8 +190,6 @@ private:
     void OpenRecentDocument(const QString& path);
     void StoreRecentFiles(const QStringList& files);
     void AddToRecentFileList(const QString& path);
-    // What follows a closed scan dialog: the panes emptied and refilled from the index.
-    void RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount);
 
     COrlentaDoc* document;
     std::unique_ptr<CIniFile> iniFile;
@@ -162,20 +197,21 @@ private:
     CommandSet* commandSet = nullptr;
     CRibbonBar* ribbon = nullptr;
     COutlookBar* outlook = nullptr;
-    QListView* categoryListView = nullptr;
+    CListBoxCategories* categoryListView = nullptr;
     QDockWidget* duplicatesDock = nullptr;
-    QListView* duplicatesListView = nullptr;
+    CListBox_Duplicates_DockingPane* duplicatesBody = nullptr;
     QDockWidget* outputDock = nullptr;
     COutputWnd* output = nullptr;
     QDockWidget* propertiesDock = nullptr;
-    QTreeView* propertiesView = nullptr;
+    CPropertiesWnd* propertiesBody = nullptr;
     CXtendedSplitterWnd* clientSplitter = nullptr;
-    QPointer<QWidget> membersWidget;
+    QPointer<CIterationsListFormView> membersWidget;
     QPointer<QTextBrowser> documentationBrowser;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;
     QTimer* autoScanTimer = nullptr;
+    QTimer* showGroupTimerObject = nullptr;
     int currentLook = DefaultApplicationLook;
     // The Office 2007 scheme a look outside the list falls back to: the one applied last.
     int lastOffice2007Look = DefaultApplicationLook;

@@ -2,9 +2,14 @@
 
 #include "shell/CMainFrame.h"
 
+#include "results/CIterationsListFormView.h"
+#include "results/CPropertiesWnd.h"
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
 #include "shell/CommandIds.h"
+
+#include <algorithm>
+#include <cstdint>
 
 void CMainFrame::OnScanForDuplicates()
 {
@@ -38,5 +43,11 @@ void CMainFrame::StoreScanTotals(qint64 groups, qint64 duplicates, quint64 origi
     scanDuplicates = duplicates;
     scanOriginalBytes = originalBytes;
     scanAllBytes = allBytes;
+    if (membersView() != nullptr)
+        membersView()->ShowScanTotals(groups, duplicates, allBytes);
+    if (propertiesWnd() != nullptr)
+        propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(std::min<qint64>(groups, INT32_MAX)),
+                                       static_cast<std::int32_t>(std::min<qint64>(duplicates, INT32_MAX)),
+                                       originalBytes, allBytes);
     emit ScanTotalsStored(groups, duplicates, originalBytes, allBytes);
 }

@@ -1,6 +1,7 @@
 #include "shell/COutlookBar.h"
 
 #include <QButtonGroup>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,7 +65,16 @@ QToolButton* COutlookBar::pageButton(int index) const
 
 void COutlookBar::ShowPage(int index)
 {
+    const bool changes = index != pages->currentIndex();
     pages->setCurrentIndex(index);
+    if (changes && pageAnimation && pages->currentWidget() != nullptr && pages->isVisible()) {
+        QWidget* page = pages->currentWidget();
+        auto* slide = new QPropertyAnimation(page, "pos", page);
+        slide->setDuration(150);
+        slide->setStartValue(QPoint(0, pages->height()));
+        slide->setEndValue(QPoint(0, 0));
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     if (auto* button = buttons->button(index))
         button->setChecked(true);
 }

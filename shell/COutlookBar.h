@@ -23,6 +23,9 @@ public:
     int pageCount() const;
     QWidget* currentPage() const;
     QToolButton* pageButton(int index) const;
+    // Whether a page change slides the new page in.
+    void SetPageAnimation(bool on) { pageAnimation = on; }
+    bool PageAnimation() const { return pageAnimation; }
 
 private:
     void ShowPage(int index);
@@ -30,4 +33,5 @@ private:
     QStackedWidget* pages;
     QVBoxLayout* buttonColumn;
     QButtonGroup* buttons;
+    bool pageAnimation = true;
 };

@@ -2,11 +2,21 @@
 
 #include "project/CMyPropertySheet.h"
 #include "shell/CAboutDlg.h"
+#include "results/CIterationsListFormView.h"
+#include "results/CListBoxCategories.h"
+#include "results/CPropertiesWnd.h"
+#include "results/CategorySummary.h"
+#include "results/MemberListModel.h"
+#include "scan/GroupIndex.h"
 #include "shell/CMainFrame.h"
+#include "shell/CEmptyListCtrl.h"
+#include "shell/DirectScan.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLayout>
@@ -70,7 +80,61 @@ QStringList SnapshotDialogNames()
     return names;
 }
 
-int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog)
+void ShowScanOfFolder(CMainFrame& frame, const QString& folder)
+{
+    ScanFoldersDirectly({QFile::encodeName(folder).toStdString()});
+    const ScanSummary summary = ComputeScanSummary(TheScanIndex().groups);
+    frame.scanGroups = static_cast<qint64>(summary.groups);
+    frame.scanDuplicates = static_cast<qint64>(summary.duplicates);
+    frame.scanOriginalBytes = summary.originalBytes;
+    frame.scanAllBytes = summary.allBytes;
+    if (frame.membersView() != nullptr)
+        frame.membersView()->ShowScanTotals(frame.scanGroups, frame.scanDuplicates, frame.scanAllBytes);
+    frame.propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(summary.groups),
+                                         static_cast<std::int32_t>(summary.duplicates), summary.originalBytes,
+                                         summary.allBytes);
+    frame.RefillPanesAfterScan(0, 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+namespace
+{
+
+// The largest group of the shown category is listed and two of its files are checked, so the picture shows
+// the members, the badges and the properties of a group.
+void ShowLargestGroup(CMainFrame& frame)
+{
+    CListBoxCategories* groups = frame.duplicatesList();
+    int largest = -1;
+    int members = 0;
+    for (int row = 0; row < groups->count(); ++row) {
+        const auto* record = groups->ItemData(row);
+        if (record != nullptr && record->total > members) {
+            members = record->total;
+            largest = row;
+        }
+    }
+    if (largest < 0)
+        return;
+    groups->SetCurrentSelection(largest);
+    frame.OnGroupSelected(largest);
+    CIterationsListFormView* view = frame.membersView();
+    if (view == nullptr)
+        return;
+    const QList<QModelIndex> rows = view->MemberRows();
+    for (int i = 1; i < rows.size() && i <= 2; ++i)
+        view->members()->setData(rows[i], Qt::Checked, Qt::CheckStateRole);
+    if (rows.size() > 1)
+        view->memberList()->setCurrentIndex(rows[1]);
+}
+
+} // namespace
+
+int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog,
+                       const QString& scanFolder)
 {
     QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid()) {
@@ -90,6 +154,11 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
     QCursor::setPos(size.width() + 50, size.height() + 50);
     frame.show();
     SettleEvents();
+    if (!scanFolder.isEmpty()) {
+        ShowScanOfFolder(frame, scanFolder);
+        ShowLargestGroup(frame);
+        SettleEvents();
+    }
     frame.statusBar()->clearMessage();
     QWidget* shown = &frame;
     std::unique_ptr<QDialog> openDialog;

@@ -224,9 +224,20 @@ void CMyPropertySheetTest::cancelWritesNothing()
     Store(Values{{QStringLiteral("DoNotShowAgain_DeleteSelected"), 1}, {QStringLiteral("ShowProductTour"), 1}});
     const Values before = StoredOptions();
 
+    const auto wholeStore = [] {
+        const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
+                              QStringLiteral("Ferrulo v2.17"));
+        QMap<QString, QVariant> values;
+        for (const QString& key : store.allKeys())
+            values.insert(key, store.value(key));
+        return values;
+    };
+    const QMap<QString, QVariant> storeBefore = wholeStore();
+
     CMyPropertySheet sheet(nullptr);
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.resize(sheet.width() + 37, sheet.height() + 11);
     for (int id : {1085, 1086, 1054, 1088, 1089})
         sheet.generalOptions()->box(id)->toggle();
     SetSettingWriteObserver(
@@ -248,6 +259,8 @@ void CMyPropertySheetTest::cancelWritesNothing()
     QCOMPARE(sheet.result(), int(QDialog::Rejected));
     QCOMPARE(writes, QStringList{});
     QCOMPARE(StoredOptions(), before);
+    // Not even the placement of the resized dialog.
+    QCOMPARE(wholeStore(), storeBefore);
 }
 
 QTEST_MAIN(CMyPropertySheetTest)

@@ -1,6 +1,8 @@
 #include "project/Settings.h"
 #include "results/COutputWnd.h"
 #include "shell/ApplicationLook.h"
+#include "results/CIterationsListFormView.h"
+#include "results/CListBoxCategories.h"
 #include "shell/CFerrulo_App.h"
 #include "shell/CMainFrame.h"
 #include "shell/COrlentaDoc.h"
@@ -114,7 +116,7 @@ void MainFrameTest::frameHasEveryPart()
         bool closable;
     };
     for (const Pane& pane : {Pane{frame.duplicatesPane(), "Duplicate Files", Qt::LeftDockWidgetArea, false},
-                             Pane{frame.outputPane(), "Output", Qt::BottomDockWidgetArea, true},
+                             Pane{frame.outputPane(), "Output", Qt::RightDockWidgetArea, true},
                              Pane{frame.propertiesPane(), "Properties", Qt::RightDockWidgetArea, true}}) {
         QCOMPARE(pane.dock->windowTitle(), QString::fromLatin1(pane.caption));
         QCOMPARE(frame.dockWidgetArea(pane.dock), pane.area);
@@ -142,7 +144,8 @@ void MainFrameTest::frameHasEveryPart()
     frame.resize(1280, 800);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QCOMPARE(frame.outlookBar()->width(), 230);
+    // The dock layout spreads its separators' pixels, so a pane may come out one pixel wider.
+    QVERIFY2(qAbs(frame.outlookBar()->width() - 170) <= 1, qPrintable(QString::number(frame.outlookBar()->width())));
     // A command's prompt covers the first pane while the pointer rests on its button.
     frame.statusBar()->clearMessage();
     QVERIFY(frame.statusPane()->isVisible());
@@ -268,22 +271,16 @@ void MainFrameTest::closingStoresSelectedCategoryKey()
     frame.CancelStartupSequence();
     QCOMPARE(frame.savedCategoryRow, 5);
 
-    QStandardItemModel categories;
-    for (int key = 0; key < 12; ++key) {
-        auto* item = new QStandardItem(QStringLiteral("Category %1").arg(key));
-        item->setData(key, Qt::UserRole);
-        categories.appendRow(item);
-    }
-    categories.appendRow(new QStandardItem(QStringLiteral("No record")));
-    frame.categoryList()->setModel(&categories);
-    if (selectRow >= 0)
-        frame.categoryList()->setCurrentIndex(categories.index(selectRow, 0));
+    // The twelve categories, then a row that stands for no category.
+    QCOMPARE(frame.categoryList()->count(), 12);
+    frame.categoryList()->AddItem(-1, QStringLiteral("No Duplicate Files Found!"), QStringLiteral(".tmp"), QString(),
+                                  QString());
+    frame.categoryList()->SetCurrentSelection(selectRow);
 
     frame.show();
     QVERIFY(frame.close());
     QCOMPARE(frame.savedCategoryRow, stored);
     QCOMPARE(ReadSetting(QStringLiteral("CategoryCurrentSel"), -99), stored);
-    frame.categoryList()->setModel(nullptr);
 }
 
 void MainFrameTest::layoutSurvivesRestart()

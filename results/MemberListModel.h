@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/FileTime.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DuplicateGroup;
+
+// The members of one group as two row groups, "Original" (the original's row, when it is listed) above
+// "Duplicates". Each member row keeps what its status read gave; its check box reads the member's check mark
+// in the index, looked up by the group's name, so the rows never hold a pointer into the index.
+class MemberListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { Number, FileName, Path, Size, Modified, Accessed, Created, State, Description, ColumnCount };
+    enum class RowGroup { Original = 0, Duplicates = 1 };
+    enum class Role { MemberPosition = Qt::UserRole + 1, FullPath };
+
+    struct MemberRow {
+        std::int32_t position = 0;
+        std::int32_t folderId = 0;
+        bool exists = false;
+        std::uint64_t size = 0;
+        platform::FileTime created = 0, accessed = 0, modified = 0;
+        QString reason; // the system's reason when the file could not be read
+    };
+
+    explicit MemberListModel(QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void SetRows(const std::string& groupName, std::vector<MemberRow> originalRows,
+                 std::vector<MemberRow> duplicateRows);
+    void Clear();
+    // Removes the member row at that index; false when it is no member row.
+    bool RemoveMemberRow(const QModelIndex& index);
+    void MemberCheckChanged(std::int32_t position);
+
+    const std::string& groupName() const { return name; }
+    const MemberRow* Member(const QModelIndex& index) const;
+    // Every member row, the original's first.
+    QList<QModelIndex> MemberIndexes() const;
+    int memberRowCount() const { return static_cast<int>(originals.size() + duplicates.size()); }
+    QModelIndex RowGroupIndex(RowGroup group) const;
+
+    // Called when the user changes a check box: position and the new state.
+    std::function<void(std::int32_t, bool)> checkChanged;
+
+private:
+    // Top-level rows present, in order: only groups that hold a row are shown.
+    std::vector<RowGroup> PresentGroups() const;
+    const std::vector<MemberRow>& RowsOf(RowGroup group) const;
+    std::vector<MemberRow>& RowsOf(RowGroup group);
+    bool MemberChecked(const MemberRow& row) const;
+
+    std::string name;
+    std::vector<MemberRow> originals;
+    std::vector<MemberRow> duplicates;
+    QIcon rowIcon;
+    QString displayName;
+};
