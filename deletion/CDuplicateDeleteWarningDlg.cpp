@@ -1,5 +1,6 @@
 #include "deletion/CDuplicateDeleteWarningDlg.h"
 
+#include <QIcon>
 #include <QStyle>
 
 namespace
@@ -47,5 +48,5 @@ CDuplicateDeleteWarningDlg::CDuplicateDeleteWarningDlg(DeletionMode deletionMode
 {
     setObjectName(QStringLiteral("CDuplicateDeleteWarningDlg"));
     SetTexts(tr("Duplicate Deletion Warning"), MessageFor(this->deletionMode, this->itemCount), tr("Are you sure!?"),
-             style()->standardIcon(QStyle::SP_MessageBoxWarning), tr("Warning"));
+             QIcon::fromTheme(QStringLiteral("dialog-warning"), style()->standardIcon(QStyle::SP_MessageBoxWarning)), tr("Warning"));
 }

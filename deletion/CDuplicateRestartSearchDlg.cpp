@@ -1,5 +1,6 @@
 #include "deletion/CDuplicateRestartSearchDlg.h"
 
+#include <QIcon>
 #include <QStyle>
 
 CDuplicateRestartSearchDlg::CDuplicateRestartSearchDlg(QWidget* parent)
@@ -7,5 +8,5 @@ CDuplicateRestartSearchDlg::CDuplicateRestartSearchDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CDuplicateRestartSearchDlg"));
     SetTexts(tr("Duplicate File Scan"), tr("Would you like to restart a new Duplicate Files Scan?"), QString(),
-             style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("Question"));
+             QIcon::fromTheme(QStringLiteral("dialog-question"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)), tr("Question"));
 }

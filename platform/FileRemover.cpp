@@ -82,30 +82,28 @@ int OpenFolderForCalls(std::string_view folderKey, std::error_code& error)
 
 SystemFileRemover::~SystemFileRemover()
 {
-    for (const OpenFolderEntry& entry : openFolders)
-        CloseDescriptor(entry.fd);
+    CloseAll();
+}
+
+void SystemFileRemover::CloseAll()
+{
+    for (const auto& [key, fd] : openFolders)
+        CloseDescriptor(fd);
+    openFolders.clear();
 }
 
 int SystemFileRemover::OpenFolder(std::string_view folderKey, std::error_code& error)
 {
-    for (const OpenFolderEntry& entry : openFolders) {
-        if (entry.key == folderKey) {
-            error.clear();
-            return entry.fd;
-        }
-    }
+    error.clear();
+    lookupKey.assign(folderKey);
+    if (const auto found = openFolders.find(lookupKey); found != openFolders.end())
+        return found->second;
     const int fd = OpenFolderForCalls(folderKey, error);
     if (fd < 0)
         return -1;
-    if (openFolders.size() < MaxOpenFolders) {
-        openFolders.push_back(OpenFolderEntry{std::string(folderKey), fd});
-    } else {
-        OpenFolderEntry& replaced = openFolders[nextToReplace];
-        nextToReplace = (nextToReplace + 1) % MaxOpenFolders;
-        CloseDescriptor(replaced.fd);
-        replaced.key.assign(folderKey);
-        replaced.fd = fd;
-    }
+    if (openFolders.size() >= MaxOpenFolders)
+        CloseAll();
+    openFolders.emplace(lookupKey, fd);
     return fd;
 }
 
@@ -117,8 +115,8 @@ std::error_code SystemFileRemover::Probe(std::string_view folderKey, std::string
     const int folder = OpenFolder(folderKey, error);
     if (folder < 0)
         return error;
-    const std::string fileName(name);
-    return QueryFileStatus(folder, fileName.c_str(), FollowLinks::Yes, status);
+    nameBuffer.assign(name);
+    return QueryFileStatus(folder, nameBuffer.c_str(), FollowLinks::Yes, status);
 }
 
 std::error_code SystemFileRemover::Remove(std::string_view folderKey, std::string_view name)
@@ -129,9 +127,9 @@ std::error_code SystemFileRemover::Remove(std::string_view folderKey, std::strin
     const int folder = OpenFolder(folderKey, error);
     if (folder < 0)
         return error;
-    const std::string fileName(name);
+    nameBuffer.assign(name);
     // Without AT_REMOVEDIR a folder is refused (EISDIR), and a symbolic link is removed rather than its target.
-    if (::unlinkat(folder, fileName.c_str(), 0) != 0)
+    if (::unlinkat(folder, nameBuffer.c_str(), 0) != 0)
         return LastError();
     return {};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
+#include <unordered_map>
 
 namespace platform
 {
@@ -31,7 +31,7 @@ public:
 class SystemFileRemover final : public FileRemover
 {
 public:
-    static constexpr std::size_t MaxOpenFolders = 32;
+    static constexpr std::size_t MaxOpenFolders = 256;
 
     SystemFileRemover() = default;
     ~SystemFileRemover() override;
@@ -45,12 +45,13 @@ private:
     // An open descriptor of the folder, or -1 with `error` set.
     int OpenFolder(std::string_view folderKey, std::error_code& error);
 
-    struct OpenFolderEntry {
-        std::string key;
-        int fd = -1;
-    };
-    std::vector<OpenFolderEntry> openFolders;
-    std::size_t nextToReplace = 0;
+    void CloseAll();
+
+    // Folder key -> open descriptor. When it is full it is emptied at once: cheaper than tracking use, and a
+    // run that visits more folders than it holds opens them again either way.
+    std::unordered_map<std::string, int> openFolders;
+    std::string lookupKey;
+    std::string nameBuffer;
 };
 
 // Opens the folder `folderKey` (absolute, or relative to the working folder) for use as the base of *at calls.
