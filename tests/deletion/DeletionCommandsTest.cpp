@@ -225,7 +225,11 @@ private slots:
             }
             std::error_code Remove(std::string_view folder, std::string_view name) override
             {
-                if (++removals == 10 && commands && commands->ProgressDialog())
+                ++removals;
+                // A command reached while the run waits between two files must not start a second run.
+                if (removals == 5 && commands)
+                    commands->DeleteAllDuplicates();
+                if (removals == 10 && commands && commands->ProgressDialog())
                     commands->ProgressDialog()->cancel();
                 return real.Remove(folder, name);
             }
@@ -238,7 +242,8 @@ private slots:
         remover.commands = &commands;
         commands.SetFileRemover(&remover);
         commands.SetProgressDelay(0);
-        commands.SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+        int questions = 0;
+        commands.SetDialogRunner([&questions](QDialog&) { return ++questions, int(QDialog::Accepted); });
         QString label;
         bool shown = false;
         QTimer probe;
@@ -253,6 +258,7 @@ private slots:
         commands.DeleteAllDuplicates();
 
         QVERIFY(commands.LastRun().cancelled);
+        QCOMPARE(questions, 2); // the warning and the restart question, nothing for the ignored command
         QCOMPARE(commands.LastRun().deleted, std::size_t(10));
         QCOMPARE(deletion_test::FilesUnder(t.Root()).size(), std::size_t(30));
         QCOMPARE(t.Group("photo.jpg").deletedCount, 10);
