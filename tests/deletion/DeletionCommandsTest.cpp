@@ -3,6 +3,9 @@
 #include "deletion/CDuplicateDeleteWarningDlg.h"
 #include "deletion/CDuplicateRestartSearchDlg.h"
 #include "deletion/DeletionCommands.h"
+#include "deletion/OutputPaneDeletedLog.h"
+#include "results/COutputWnd.h"
+#include "results/OutputLogModel.h"
 #include "project/Settings.h"
 
 #include <QCheckBox>
@@ -206,6 +209,28 @@ private slots:
         commands.DeleteSelected();
         QVERIFY(Exists(t.PathOf("b", "photo.jpg")));
         QCOMPARE(ReadSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), -1), -1);
+    }
+
+    // The engine's lines reach the "Deleted" tab newest first, names decoded only for display.
+    void linesReachTheDeletedTab()
+    {
+        ScannedTree t;
+        t.AddFile("a", "caf\xC3\xA9.jpg");
+        t.AddFile("b", "caf\xC3\xA9.jpg");
+        t.FinishScan();
+        t.ShowCategory(Graphics, "caf\xC3\xA9.jpg");
+        COutputWnd pane;
+        const int before = pane.deletedModel()->rowCount();
+        OutputPaneDeletedLog log(&pane);
+        DeletionPanes panes = t.Panes();
+        panes.log = &log;
+        DeletionEngine engine(t.index, panes);
+        engine.ProcessAllDuplicates(DeletionAction::Delete);
+        pane.deletedModel()->Flush();
+        QCOMPARE(pane.deletedModel()->rowCount(), before + 2);
+        QCOMPARE(pane.deletedModel()->LineAt(0),
+                 QStringLiteral("Deleting file: ") + QString::fromStdString(t.Root()) + QStringLiteral("b/caf\u00E9.jpg"));
+        QVERIFY(pane.deletedModel()->LineAt(1).startsWith(QStringLiteral("Skipping original file deletion: ")));
     }
 
     void longRunShowsProgressAndStopsOnCancel()
