@@ -1,5 +1,7 @@
 #include "shell/WindowSnapshot.h"
 
+#include "deletion/CDuplicateDeleteWarningDlg.h"
+#include "deletion/CDuplicateRestartSearchDlg.h"
 #include "project/CMyPropertySheet.h"
 #include "shell/CAboutDlg.h"
 #include "results/CIterationsListFormView.h"
@@ -57,6 +59,9 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
     static const std::vector<std::pair<QString, DialogFactory>> dialogs{
         {QStringLiteral("general-options"), [](CMainFrame* frame) -> QDialog* { return new CMyPropertySheet(frame, frame); }},
         {QStringLiteral("about"), [](CMainFrame* frame) -> QDialog* { return new CAboutDlg(frame); }},
+        {QStringLiteral("delete-warning"),
+         [](CMainFrame* frame) -> QDialog* { return new CDuplicateDeleteWarningDlg(DeletionMode::SelectedGroup, 12, frame); }},
+        {QStringLiteral("restart-scan"), [](CMainFrame* frame) -> QDialog* { return new CDuplicateRestartSearchDlg(frame); }},
     };
     return dialogs;
 }

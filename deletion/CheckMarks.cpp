@@ -1,0 +1,124 @@
+#include "deletion/CheckMarks.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace
+{
+
+bool HasCategory(const DuplicateGroup& group)
+{
+    return group.category >= 0 && group.category < CategoryTableSize;
+}
+
+bool IsOriginalPosition(const DuplicateGroup& group, std::size_t position)
+{
+    return group.originalIndex >= 0 && static_cast<std::size_t>(group.originalIndex) == position;
+}
+
+} // namespace
+
+bool CheckMember(ScanIndex& index, std::string_view groupName, std::size_t position)
+{
+    DuplicateGroup* group = groupName.empty() ? nullptr : index.groups.Find(groupName);
+    if (group == nullptr || position >= group->members.size() || group->members[position].IsChecked())
+        return false;
+    const bool isOriginal = IsOriginalPosition(*group, position);
+    if (static_cast<std::size_t>(std::max(group->checkedCount, 0)) < group->members.size()) {
+        ++group->checkedCount;
+        if (isOriginal)
+            ++group->originalChecked;
+    }
+    group->members[position].SetChecked(true);
+    if (HasCategory(*group)) {
+        FileCategory& category = index.categories[group->category];
+        ++category.checkedCount;
+        if (isOriginal)
+            ++category.checkedOriginals;
+    }
+    return true;
+}
+
+bool UncheckMember(ScanIndex& index, std::string_view groupName, std::size_t position)
+{
+    DuplicateGroup* group = groupName.empty() ? nullptr : index.groups.Find(groupName);
+    if (group == nullptr || position >= group->members.size() || !group->members[position].IsChecked())
+        return false;
+    const bool isOriginal = IsOriginalPosition(*group, position);
+    group->members[position].SetChecked(false);
+    if (group->checkedCount > 0)
+        --group->checkedCount;
+    if (isOriginal && group->originalChecked > 0)
+        --group->originalChecked;
+    if (HasCategory(*group)) {
+        FileCategory& category = index.categories[group->category];
+        if (category.checkedCount > 0)
+            --category.checkedCount;
+        if (isOriginal && category.checkedOriginals > 0)
+            --category.checkedOriginals;
+    }
+    return true;
+}
+
+std::vector<std::size_t> ListedPositions(const ScanIndex& index, const DuplicateGroup& group)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t j = 0; j < group.members.size(); ++j) {
+        const GroupMember member = group.members[j];
+        if (member.deleted == 0 && member.FolderId() >= 1 && index.folders.FolderPathOf(member.FolderId()) != nullptr)
+            positions.push_back(j);
+    }
+    return positions;
+}
+
+std::vector<std::size_t> ApplyCheckCommand(ScanIndex& index, std::string_view groupName,
+                                           std::span<const std::size_t> listedPositions, CheckCommand command)
+{
+    std::vector<std::size_t> changed;
+    DuplicateGroup* group = groupName.empty() ? nullptr : index.groups.Find(groupName);
+    if (group == nullptr)
+        return changed;
+    for (const std::size_t position : listedPositions) {
+        if (position >= group->members.size())
+            continue;
+        const bool checked = group->members[position].IsChecked();
+        const bool wanted = command == CheckCommand::CheckAll     ? true
+                            : command == CheckCommand::UncheckAll ? false
+                                                                  : !checked;
+        if (wanted == checked)
+            continue;
+        const bool done = wanted ? CheckMember(index, groupName, position) : UncheckMember(index, groupName, position);
+        if (done)
+            changed.push_back(position);
+    }
+    return changed;
+}
+
+SelectionBadgeNumbers BadgeNumbersOf(const ScanIndex& index, const DuplicateGroup& group)
+{
+    SelectionBadgeNumbers numbers;
+    numbers.groupChecked = group.checkedCount;
+    const auto memberCount =
+        static_cast<std::int64_t>(std::min<std::size_t>(group.members.size(), std::numeric_limits<std::int32_t>::max()));
+    numbers.remaining = group.deletedCount >= memberCount ? 1 : static_cast<std::int32_t>(memberCount - group.deletedCount);
+    numbers.originalChecked = group.originalChecked;
+    numbers.categoryCheckedOriginals = HasCategory(group) ? index.categories[group.category].checkedOriginals : 0;
+    return numbers;
+}
+
+void RecountCategoryCheckedCounts(ScanIndex& index)
+{
+    std::array<std::int64_t, CategoryTableSize> counts{};
+    index.groups.ForEach([&counts](const DuplicateGroup& group) {
+        if (!HasCategory(group))
+            return;
+        for (const GroupMember& member : group.members) {
+            if (member.IsChecked() && member.deleted == 0)
+                ++counts[static_cast<std::size_t>(group.category)];
+        }
+    });
+    for (int i = 0; i < CategoryTableSize; ++i)
+        index.categories[i].checkedCount = static_cast<std::int32_t>(
+            std::min<std::int64_t>(counts[static_cast<std::size_t>(i)], std::numeric_limits<std::int32_t>::max()));
+}

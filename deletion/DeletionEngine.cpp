@@ -1,0 +1,440 @@
+#include "deletion/DeletionEngine.h"
+
+#include "deletion/CheckMarks.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+constexpr std::string_view DeletingPrefix = "Deleting file: ";
+constexpr std::string_view SkippingOriginalPrefix = "Skipping original file deletion: ";
+constexpr std::string_view CouldNotDeletePrefix = "Could not delete file: ";
+constexpr std::string_view SameAsOriginalPrefix = "Skipping file that is the original itself: ";
+constexpr std::string_view OriginalMissingPrefix = "Original file is missing, keeping its duplicates: ";
+
+std::int32_t ClampCount(std::int64_t count)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// A status query that fails because the file (or a folder on its way) is no longer there: the file is gone,
+// which a deletion does not count as a failure.
+bool IsGone(std::error_code error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+void LowerCategoryTotals(CategoryTable& table, const DuplicateGroup& group, std::uint64_t size)
+{
+    if (group.category < 0 || group.category >= CategoryTableSize)
+        return;
+    FileCategory& category = table[group.category];
+    if (category.duplicateCount > 0)
+        --category.duplicateCount;
+    category.duplicateSize -= std::min(category.duplicateSize, size);
+}
+
+void MarkDeleted(DuplicateGroup& group, std::size_t position)
+{
+    group.members[position].deleted = 1;
+    ++group.deletedCount;
+}
+
+} // namespace
+
+std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText)
+{
+    if (!selectedRowText)
+        return {};
+    const std::size_t lineFeed = selectedRowText->find('\n');
+    if (lineFeed != std::string_view::npos && lineFeed > 0)
+        return std::string(selectedRowText->substr(0, lineFeed));
+    return std::string(*selectedRowText);
+}
+
+DeletionEngine::DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::FileRemover* remover)
+    : index(index), panes(panes), remover(remover)
+{
+    if (this->remover == nullptr) {
+        ownRemover = std::make_unique<platform::SystemFileRemover>();
+        this->remover = ownRemover.get();
+    }
+}
+
+DeletionEngine::~DeletionEngine() = default;
+
+void DeletionEngine::SetProgressCallback(DeletionProgressCallback callback)
+{
+    progress = std::move(callback);
+}
+
+void DeletionEngine::StartRun()
+{
+    lastRun = DeletionRunSummary();
+    original = OriginalState();
+    filesDone = 0;
+}
+
+void DeletionEngine::WriteLine(std::string_view prefix, std::string_view path, std::string_view suffix)
+{
+    if (panes.log == nullptr || panes.frame == nullptr)
+        return;
+    line.assign(prefix);
+    line.append(path);
+    line.append(suffix);
+    panes.log->InsertDeletedLine(line);
+}
+
+bool DeletionEngine::IsOriginal(const DuplicateGroup& group, GroupMember member) const
+{
+    return member.FolderId() == group.originalFolderId;
+}
+
+const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const DuplicateGroup& group)
+{
+    if (original.group == &group)
+        return original;
+    original = OriginalState();
+    original.group = &group;
+
+    // The original is the member of the original's folder; without one, no kept copy can be vouched for.
+    const bool listed = std::any_of(group.members.begin(), group.members.end(),
+                                    [&](GroupMember member) { return IsOriginal(group, member); });
+    const std::string* folder = index.folders.FolderPathOf(group.originalFolderId);
+    platform::FileStatus status;
+    if (listed && folder != nullptr && !remover->Probe(*folder, group.key, status) &&
+        status.type == platform::FileType::Regular) {
+        original.present = true;
+        original.device = status.device;
+        original.inode = status.inode;
+        return original;
+    }
+    std::string path;
+    if (folder != nullptr)
+        path = *MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId));
+    else
+        path.assign(group.key);
+    WriteLine(OriginalMissingPrefix, path);
+    return original;
+}
+
+DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup& group, GroupMember member,
+                                                            std::string_view path, std::uint64_t& size)
+{
+    size = 0;
+    const OriginalState& kept = CheckOriginal(group);
+    if (!kept.present) {
+        ++lastRun.keptSafe;
+        return FileOutcome::OriginalMissing;
+    }
+
+    const std::string& folder = *index.folders.FolderPathOf(member.FolderId());
+    platform::FileStatus status;
+    if (const std::error_code error = remover->Probe(folder, group.key, status)) {
+        if (IsGone(error)) {
+            ++lastRun.missing;
+            return FileOutcome::Missing;
+        }
+        ++lastRun.failed;
+        WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
+        return FileOutcome::Failed;
+    }
+    if (status.type != platform::FileType::Regular) {
+        ++lastRun.failed;
+        const std::string reason = status.type == platform::FileType::Directory
+                                       ? std::make_error_code(std::errc::is_a_directory).message()
+                                       : std::string("Not a regular file");
+        WriteLine(CouldNotDeletePrefix, path, " (" + reason + ")");
+        return FileOutcome::Failed;
+    }
+    if (status.device == kept.device && status.inode == kept.inode) {
+        ++lastRun.keptSafe;
+        WriteLine(SameAsOriginalPrefix, path);
+        return FileOutcome::SameAsOriginal;
+    }
+    if (const std::error_code error = remover->Remove(folder, group.key)) {
+        if (IsGone(error)) {
+            ++lastRun.missing;
+            return FileOutcome::Missing;
+        }
+        ++lastRun.failed;
+        WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
+        return FileOutcome::Failed;
+    }
+    ++lastRun.deleted;
+    size = status.size;
+    WriteLine(DeletingPrefix, path);
+    return FileOutcome::Deleted;
+}
+
+bool DeletionEngine::ReportProgress(std::string_view path)
+{
+    ++filesDone;
+    if (progress && !progress(DeletionProgress{filesDone, path})) {
+        lastRun.cancelled = true;
+        return false;
+    }
+    return true;
+}
+
+void DeletionEngine::FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released,
+                                         bool keptAny)
+{
+    if (panes.membersView == nullptr)
+        return;
+    if (!keptAny) {
+        panes.membersView->RemoveCheckedRows(name);
+        return;
+    }
+    // Some checked members are still on the disk: removing every checked row would uncheck them too. Uncheck
+    // only what was dealt with and list the group again, so the rows show what is left.
+    const std::string groupName(name);
+    for (const std::size_t position : released)
+        UncheckMember(index, groupName, position);
+    panes.membersView->ShowGroupMembers(groupName);
+}
+
+std::int32_t DeletionEngine::CountForDeletion(DeletionMode mode, std::string_view selectedName)
+{
+    if (selectedName.empty())
+        return 0;
+    switch (mode) {
+    case DeletionMode::SelectedGroup: {
+        const DuplicateGroup* group = index.groups.Find(selectedName);
+        return group == nullptr ? 0 : group->checkedCount;
+    }
+    case DeletionMode::AllChecked:
+        return ProcessCheckedInAllGroups(DeletionAction::CountOnly, selectedName);
+    case DeletionMode::AllDuplicates:
+        return ProcessAllDuplicates(DeletionAction::CountOnly);
+    }
+    return 0;
+}
+
+std::int32_t DeletionEngine::DeleteForMode(DeletionMode mode, std::string_view selectedName)
+{
+    if (selectedName.empty())
+        return 0;
+    switch (mode) {
+    case DeletionMode::SelectedGroup:
+        return DeleteCheckedInSelectedGroup(selectedName);
+    case DeletionMode::AllChecked:
+        return ProcessCheckedInAllGroups(DeletionAction::Delete, selectedName);
+    case DeletionMode::AllDuplicates:
+        return ProcessAllDuplicates(DeletionAction::Delete);
+    }
+    return 0;
+}
+
+std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selectedName)
+{
+    if (selectedName.empty())
+        return -1;
+    StartRun();
+    const std::string name(selectedName);
+    DuplicateGroup* group = index.groups.Find(name);
+    if (group != nullptr) {
+        std::vector<std::size_t> released;
+        bool keptAny = false;
+        std::string path;
+        for (std::size_t j = 0; j < group->members.size(); ++j) {
+            const GroupMember member = group->members[j];
+            if (!member.IsChecked() || member.deleted != 0)
+                continue;
+            path.clear();
+            if (!AppendMemberPath(path, index.folders, *group, member))
+                continue;
+            if (lastRun.cancelled) {
+                keptAny = true; // checked and not reached
+                break;
+            }
+            if (IsOriginal(*group, member)) {
+                WriteLine(SkippingOriginalPrefix, path);
+                released.push_back(j);
+                continue;
+            }
+            std::uint64_t size = 0;
+            switch (TryDeleteMember(*group, member, path, size)) {
+            case FileOutcome::Deleted:
+                MarkDeleted(*group, j);
+                LowerCategoryTotals(index.categories, *group, size);
+                released.push_back(j);
+                break;
+            case FileOutcome::Missing:
+                released.push_back(j);
+                break;
+            case FileOutcome::Failed:
+            case FileOutcome::SameAsOriginal:
+            case FileOutcome::OriginalMissing:
+                keptAny = true;
+                break;
+            }
+            ReportProgress(path);
+        }
+        FinishSelectedGroup(name, released, keptAny);
+    } else if (panes.groupList != nullptr) {
+        panes.groupList->RemoveSelectedRow();
+    }
+    if (panes.groupList != nullptr)
+        panes.groupList->Repaint();
+    if (panes.frame != nullptr)
+        panes.frame->PruneCategoryList();
+    return 0;
+}
+
+std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName)
+{
+    const bool deleting = action == DeletionAction::Delete;
+    if (deleting)
+        StartRun();
+    std::int64_t count = 0;
+    std::string path;
+    bool keptAny = false;
+    index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
+        if (lastRun.cancelled && deleting)
+            return;
+        const bool selected = group.key == selectedName;
+        std::vector<std::size_t> released;
+        bool keptHere = false;
+        for (std::size_t j = 0; j < group.members.size(); ++j) {
+            const GroupMember member = group.members[j];
+            if (!member.IsChecked() || member.deleted != 0)
+                continue;
+            path.clear();
+            if (!AppendMemberPath(path, index.folders, group, member))
+                continue;
+            if (!deleting) {
+                ++count;
+                continue;
+            }
+            if (lastRun.cancelled) {
+                keptHere = true;
+                break;
+            }
+            if (IsOriginal(group, member)) {
+                WriteLine(SkippingOriginalPrefix, path);
+                if (selected)
+                    released.push_back(j);
+                continue;
+            }
+            std::uint64_t size = 0;
+            const FileOutcome outcome = TryDeleteMember(group, member, path, size);
+            if (outcome == FileOutcome::Deleted || outcome == FileOutcome::Missing) {
+                ++count;
+                // The selected group's checks come down through the members view.
+                if (!selected && group.checkedCount > 0)
+                    --group.checkedCount;
+                MarkDeleted(group, j);
+                LowerCategoryTotals(index.categories, group, size);
+                if (selected)
+                    released.push_back(j);
+            } else {
+                keptHere = true;
+            }
+            ReportProgress(path);
+        }
+        keptAny = keptAny || keptHere;
+        if (deleting && selected && (count > 0 || keptHere))
+            FinishSelectedGroup(group.key, released, keptHere);
+    });
+    if (!deleting)
+        return ClampCount(count);
+
+    keptAny = keptAny || lastRun.cancelled;
+    RemoveFinishedGroups();
+    if (panes.groupList != nullptr)
+        panes.groupList->Repaint();
+    if (panes.frame != nullptr) {
+        panes.frame->PruneCategoryList();
+        panes.frame->ClearCheckCounters();
+        // Files that stayed are still checked; their categories must go on counting them.
+        if (keptAny)
+            RecountCategoryCheckedCounts(index);
+    }
+    return ClampCount(count);
+}
+
+std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
+{
+    std::int64_t count = 0;
+    index.groups.ForEach([&count](const DuplicateGroup& group) {
+        if (group.HasDuplicates())
+            count += static_cast<std::int64_t>(group.members.size()) - 1;
+    });
+    if (action == DeletionAction::CountOnly)
+        return ClampCount(count);
+
+    StartRun();
+    std::string path;
+    index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
+        // A group of one file holds nothing to delete, only its original.
+        if (lastRun.cancelled || !group.HasDuplicates())
+            return;
+        for (std::size_t j = 0; j < group.members.size(); ++j) {
+            const GroupMember member = group.members[j];
+            // A file that was deleted before is not looked for again: whatever bears its path now was never
+            // seen by a scan.
+            if (member.deleted != 0)
+                continue;
+            path.clear();
+            if (!AppendMemberPath(path, index.folders, group, member))
+                continue;
+            if (IsOriginal(group, member)) {
+                WriteLine(SkippingOriginalPrefix, path);
+                continue;
+            }
+            std::uint64_t size = 0;
+            if (TryDeleteMember(group, member, path, size) == FileOutcome::Deleted) {
+                MarkDeleted(group, j);
+                if (group.category >= 0 && group.category < CategoryTableSize) {
+                    index.categories[group.category].duplicateCount = 0;
+                    index.categories[group.category].duplicateSize = 0;
+                }
+            }
+            if (!ReportProgress(path))
+                return;
+        }
+    });
+
+    RemoveFinishedGroups();
+    if (panes.membersView != nullptr)
+        panes.membersView->ClearMembers();
+    if (panes.groupList != nullptr)
+        panes.groupList->Repaint();
+    if (panes.frame != nullptr) {
+        panes.frame->PruneCategoryList();
+        // The totals claim that no duplicate is left; after a failure or a stop some are.
+        if (!lastRun.cancelled && lastRun.failed == 0 && lastRun.keptSafe == 0) {
+            panes.frame->ZeroScanTotals();
+            if (panes.membersView != nullptr)
+                panes.membersView->ShowScanTotals(0, 0, 0);
+        }
+    }
+    return ClampCount(count);
+}
+
+std::int32_t DeletionEngine::RemoveFinishedGroups()
+{
+    if (panes.groupList == nullptr)
+        return 0;
+    for (int row = panes.groupList->RowCount() - 1; row >= 0; --row) {
+        const std::string name = GetSelectedGroupName(panes.groupList->RowText(row));
+        if (name.empty())
+            continue;
+        const DuplicateGroup* group = index.groups.Find(name);
+        if (group == nullptr)
+            continue;
+        const auto memberCount = static_cast<std::int64_t>(group->members.size());
+        if (group->deletedCount >= memberCount || group->deletedCount == memberCount - 1) {
+            // The original pointer of CheckOriginal would dangle into an erased group otherwise.
+            if (original.group == group)
+                original = OriginalState();
+            panes.groupList->RemoveRow(row);
+            index.groups.Erase(name);
+        }
+    }
+    panes.groupList->ResetSelections();
+    return 0;
+}

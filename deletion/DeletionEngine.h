@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/FileRemover.h"
+#include "scan/GroupIndex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// 0: the checked members of the selected group; 1: the checked members of all groups; 2: every duplicate of
+// every group. Other values count 0 and delete nothing.
+enum class DeletionMode : std::int32_t { SelectedGroup = 0, AllChecked = 1, AllDuplicates = 2 };
+
+enum class DeletionAction : std::uint8_t { CountOnly, Delete };
+
+// The "Deleted" list of the output pane; each line becomes its first (top) entry.
+class DeletedFilesLog
+{
+public:
+    virtual ~DeletedFilesLog() = default;
+    virtual void InsertDeletedLine(const std::string& line) = 0;
+};
+
+// The group members view as the deletion sees it.
+class DeletionMembersView
+{
+public:
+    virtual ~DeletionMembersView() = default;
+    // Removes every row whose member is checked, unchecking it through UncheckMember (CheckMarks.h).
+    virtual void RemoveCheckedRows(std::string_view groupName) = 0;
+    // Lists the group again from the index and refreshes the selection badges.
+    virtual void ShowGroupMembers(std::string_view groupName) = 0;
+    virtual void ClearMembers() = 0;
+    virtual void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size) = 0;
+};
+
+// The group list of the duplicates pane: one row per group, the row text's first line is the group's name.
+class DeletionGroupList
+{
+public:
+    virtual ~DeletionGroupList() = default;
+    virtual int RowCount() const = 0;
+    virtual std::string RowText(int row) const = 0;
+    virtual void RemoveRow(int row) = 0;
+    virtual void RemoveSelectedRow() = 0;
+    // Zero badge numbers on every row, then repaint.
+    virtual void ResetSelections() = 0;
+    virtual void Repaint() = 0;
+};
+
+// The main frame's part in a deletion.
+class DeletionFrame
+{
+public:
+    virtual ~DeletionFrame() = default;
+    // Removes the category rows for which CategoryHasUndeletedDuplicates is false; clears the members view when
+    // the selected category row was among them.
+    virtual void PruneCategoryList() = 0;
+    // Zero badges on every category row and checkedCount 0 in every category.
+    virtual void ClearCheckCounters() = 0;
+    // The frame's four scan totals and the properties pane's totals become 0.
+    virtual void ZeroScanTotals() = 0;
+};
+
+// What a deletion writes to. A null pointer stands for a pane whose window does not exist: that step is left out,
+// the index and the counters are updated all the same. Without a frame no lines are written either.
+struct DeletionPanes {
+    DeletedFilesLog* log = nullptr;
+    DeletionMembersView* membersView = nullptr;
+    DeletionGroupList* groupList = nullptr;
+    DeletionFrame* frame = nullptr;
+};
+
+struct DeletionProgress {
+    std::size_t filesDone = 0; // files the run has tried to delete so far
+    std::string_view currentPath;
+};
+// Called after each file; returning false stops the run after that file. The index, the counters and the panes
+// are then tidied for what was done, as at a normal end.
+using DeletionProgressCallback = std::function<bool(const DeletionProgress&)>;
+
+// What the last deleting run did, for the command that started it.
+struct DeletionRunSummary {
+    std::size_t deleted = 0;     // files removed from the disk
+    std::size_t failed = 0;      // files the system refused to remove
+    std::size_t keptSafe = 0;    // duplicates kept because they are the original or the original is missing
+    std::size_t missing = 0;     // files already gone
+    bool cancelled = false;
+};
+
+// The name of the group that a group-list row shows: the row text before its first line feed (the whole text when
+// there is none, or when the text starts with one); "" without a selected row.
+std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText);
+
+// Deletes duplicate files and keeps the index, the category counters and the panes in step. An original is never
+// removed, nor any file that is the original itself under another name (same device and inode, links followed),
+// nor a duplicate whose original can no longer be read. Each removal's result is examined: a file that stays on
+// the disk is never marked deleted. Interface thread only, while no scan worker runs.
+class DeletionEngine
+{
+public:
+    // Without a remover the engine removes files from the real disk.
+    DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::FileRemover* remover = nullptr);
+    ~DeletionEngine();
+    DeletionEngine(const DeletionEngine&) = delete;
+    DeletionEngine& operator=(const DeletionEngine&) = delete;
+
+    void SetProgressCallback(DeletionProgressCallback callback);
+
+    // `selectedName` is GetSelectedGroupName of the duplicates pane; "" when no group row is selected.
+    std::int32_t CountForDeletion(DeletionMode mode, std::string_view selectedName);
+    std::int32_t DeleteForMode(DeletionMode mode, std::string_view selectedName);
+    // Mode 0. -1 when no group is selected, else 0.
+    std::int32_t DeleteCheckedInSelectedGroup(std::string_view selectedName);
+    // Mode 1 and its count: the members counted or processed.
+    std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName);
+    // Mode 2 and its count: the number of duplicates in the index when it starts.
+    std::int32_t ProcessAllDuplicates(DeletionAction action);
+    // Erases the groups listed in the group list whose duplicates are all deleted, with their rows. Returns 0.
+    std::int32_t RemoveFinishedGroups();
+
+    const DeletionRunSummary& LastRun() const { return lastRun; }
+
+private:
+    enum class FileOutcome : std::uint8_t { Deleted, Missing, Failed, SameAsOriginal, OriginalMissing };
+
+    struct OriginalState {
+        const DuplicateGroup* group = nullptr;
+        bool present = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
+    void StartRun();
+    void WriteLine(std::string_view prefix, std::string_view path, std::string_view suffix = {});
+    bool IsOriginal(const DuplicateGroup& group, GroupMember member) const;
+    const OriginalState& CheckOriginal(const DuplicateGroup& group);
+    FileOutcome TryDeleteMember(const DuplicateGroup& group, GroupMember member, std::string_view path,
+                                std::uint64_t& size);
+    // After each file: false when the run is to stop.
+    bool ReportProgress(std::string_view path);
+    void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);
+
+    ScanIndex& index;
+    DeletionPanes panes;
+    std::unique_ptr<platform::FileRemover> ownRemover;
+    platform::FileRemover* remover;
+    DeletionProgressCallback progress;
+    DeletionRunSummary lastRun;
+    OriginalState original;
+    std::size_t filesDone = 0;
+    std::string line;
+};

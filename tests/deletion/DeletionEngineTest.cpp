@@ -1,0 +1,274 @@
+#include "DeletionFixture.h"
+
+#include <gtest/gtest.h>
+
+using deletion_test::Exists;
+using deletion_test::FilesUnder;
+using deletion_test::ScannedTree;
+
+namespace
+{
+
+constexpr int Graphics = 2;
+
+// photo.jpg in a/ (the original), b/ and c/; song.mp3 in a/ and b/ (Music); notes.txt in a/ and b/ (Old
+// Documents); single.jpg only in a/.
+void MakeGallery(ScannedTree& t)
+{
+    for (const char* folder : {"a", "b", "c"})
+        t.AddFile(folder, "photo.jpg", std::string("jpeg-") + folder);
+    t.AddFile("a", "song.mp3", "mp3");
+    t.AddFile("b", "song.mp3", "mp3-copy");
+    t.AddFile("a", "notes.txt", "n");
+    t.AddFile("b", "notes.txt", "nn");
+    t.AddFile("a", "single.jpg", "s");
+    t.FinishScan();
+}
+
+} // namespace
+
+TEST(DeletionEngineTest, SelectedGroupNameIsTheFirstLineOfTheRow)
+{
+    const struct {
+        std::optional<std::string_view> rowText;
+        std::string expected;
+    } cases[] = {
+        {std::nullopt, ""},
+        {"photo.jpg\n+2 duplicates \n", "photo.jpg"},
+        {"photo.jpg", "photo.jpg"},
+        {"\nleading", "\nleading"},
+        {"", ""},
+        {"a\nb\nc", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSelectedGroupName(c.rowText), c.expected) << (c.rowText ? *c.rowText : "(none)");
+}
+
+TEST(DeletionEngineTest, CountsOfTheThreeModes)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.Check("photo.jpg", "a"); // the original
+    t.Check("photo.jpg", "b");
+    t.Check("song.mp3", "b");
+    DeletionEngine engine(t.index, t.Panes());
+
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 2); // a checked original counts
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, "photo.jpg"), 3);
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "photo.jpg"), 4);
+    EXPECT_EQ(engine.CountForDeletion(static_cast<DeletionMode>(7), "photo.jpg"), 0);
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "unknown.jpg"), 0);
+    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+        EXPECT_EQ(engine.CountForDeletion(mode, ""), 0);
+        EXPECT_EQ(engine.DeleteForMode(mode, ""), 0);
+    }
+    EXPECT_EQ(engine.DeleteCheckedInSelectedGroup(""), -1);
+    EXPECT_TRUE(t.log.Lines().empty());
+    EXPECT_EQ(FilesUnder(t.Root()).size(), 8u);
+}
+
+TEST(DeletionEngineTest, SelectedGroupDeletesCheckedDuplicatesAndSkipsTheOriginal)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.Check("photo.jpg", "a");
+    t.Check("photo.jpg", "b");
+    t.Check("song.mp3", "b"); // another group: untouched by mode 0
+    const auto before = t.index.categories[Graphics];
+    DeletionEngine engine(t.index, t.Panes());
+
+    EXPECT_EQ(engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName()), 0);
+
+    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "photo.jpg"),
+                                                     "Skipping original file deletion: " + t.PathOf("a", "photo.jpg")}));
+    EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
+    EXPECT_TRUE(Exists(t.PathOf("a", "photo.jpg")));
+    EXPECT_TRUE(Exists(t.PathOf("c", "photo.jpg")));
+    EXPECT_TRUE(Exists(t.PathOf("b", "song.mp3")));
+
+    const DuplicateGroup& group = t.Group("photo.jpg");
+    EXPECT_EQ(group.deletedCount, 1);
+    EXPECT_EQ(group.members[1].deleted, 1);
+    // The view removed both checked rows and unchecked them, the original's too.
+    EXPECT_EQ(t.view.removeCheckedCalls, 1);
+    EXPECT_EQ(t.view.rows, (std::vector<std::size_t>{2}));
+    EXPECT_EQ(group.checkedCount, 0);
+    EXPECT_EQ(group.originalChecked, 0);
+    EXPECT_EQ(t.index.categories[Graphics].checkedCount, 0);
+    EXPECT_EQ(t.index.categories[Graphics].checkedOriginals, 0);
+    EXPECT_EQ(t.index.categories[Graphics].duplicateCount, before.duplicateCount - 1);
+    EXPECT_EQ(t.index.categories[Graphics].duplicateSize, before.duplicateSize - std::string("jpeg-b").size());
+    // Mode 0 keeps the group and its row, and prunes the category list.
+    EXPECT_EQ(t.groupList.rows.size(), 1u);
+    EXPECT_NE(t.index.groups.Find("photo.jpg"), nullptr);
+    EXPECT_EQ(t.frame.prunes, 1);
+    EXPECT_EQ(t.frame.clearChecks, 0);
+    // Listing again shows the original unchecked.
+    t.view.ShowGroupMembers("photo.jpg");
+    EXPECT_EQ(t.view.rows, (std::vector<std::size_t>{0, 2}));
+    EXPECT_FALSE(group.members[0].IsChecked());
+}
+
+TEST(DeletionEngineTest, SelectedGroupNoLongerInTheIndexLosesItsRow)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.index.groups.Erase("photo.jpg");
+    DeletionEngine engine(t.index, t.Panes());
+    EXPECT_EQ(engine.DeleteCheckedInSelectedGroup("photo.jpg"), 0);
+    EXPECT_TRUE(t.groupList.rows.empty());
+    EXPECT_EQ(t.frame.prunes, 1);
+    EXPECT_EQ(FilesUnder(t.Root()).size(), 8u);
+}
+
+TEST(DeletionEngineTest, MissingDuplicateIsSkippedByModeZeroAndMarkedByModeOne)
+{
+    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ScannedTree t;
+        MakeGallery(t);
+        t.ShowCategory(Graphics, "photo.jpg");
+        t.Check("photo.jpg", "b");
+        ASSERT_EQ(::unlink(t.PathOf("b", "photo.jpg").c_str()), 0);
+        const std::int32_t countBefore = t.index.categories[Graphics].duplicateCount;
+        const std::uint64_t sizeBefore = t.index.categories[Graphics].duplicateSize;
+        DeletionEngine engine(t.index, t.Panes());
+
+        const std::int32_t result = engine.DeleteForMode(mode, t.SelectedName());
+
+        EXPECT_TRUE(t.log.Lines().empty());
+        const DuplicateGroup& group = t.Group("photo.jpg");
+        if (mode == DeletionMode::SelectedGroup) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(group.members[1].deleted, 0);
+            EXPECT_EQ(t.index.categories[Graphics].duplicateCount, countBefore);
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(group.members[1].deleted, 1);
+            EXPECT_EQ(t.index.categories[Graphics].duplicateCount, countBefore - 1);
+        }
+        EXPECT_EQ(t.index.categories[Graphics].duplicateSize, sizeBefore);
+        EXPECT_FALSE(group.members[1].IsChecked());
+        EXPECT_EQ(group.checkedCount, 0);
+    }
+}
+
+TEST(DeletionEngineTest, AllCheckedDeletesAcrossGroupsAndRemovesFinishedGroups)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.Check("photo.jpg", "b");
+    t.Check("song.mp3", "b");
+    t.Check("notes.txt", "a"); // an original only
+    DeletionEngine engine(t.index, t.Panes());
+
+    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName()), 2);
+
+    EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
+    EXPECT_FALSE(Exists(t.PathOf("b", "song.mp3")));
+    EXPECT_TRUE(Exists(t.PathOf("a", "notes.txt")));
+    // Key order: notes.txt, photo.jpg, song.mp3; newest first.
+    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "song.mp3"),
+                                                     "Deleting file: " + t.PathOf("b", "photo.jpg"),
+                                                     "Skipping original file deletion: " + t.PathOf("a", "notes.txt")}));
+    // song.mp3 is finished, but only groups with a row in the list are erased.
+    EXPECT_NE(t.index.groups.Find("song.mp3"), nullptr);
+    EXPECT_EQ(t.Group("song.mp3").checkedCount, 0);
+    EXPECT_NE(t.index.groups.Find("photo.jpg"), nullptr); // c/photo.jpg is left
+    EXPECT_EQ(t.Group("photo.jpg").checkedCount, 0);
+    EXPECT_EQ(t.view.removeCheckedCalls, 1);
+    EXPECT_EQ(t.groupList.resets, 1);
+    EXPECT_EQ(t.frame.clearChecks, 1);
+    EXPECT_EQ(t.frame.prunes, 1);
+    // Nothing failed: every category's checkedCount is cleared, checkedOriginals kept.
+    EXPECT_EQ(t.index.categories[7].checkedCount, 0);
+    EXPECT_EQ(t.index.categories[7].checkedOriginals, 0); // originalIndex unknown until listed
+    EXPECT_EQ(t.frame.prunedKeep, (std::set<int>{Graphics, 7})); // Music lost its only duplicate
+}
+
+TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesListAndIndexInModesOneAndTwo)
+{
+    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ScannedTree t;
+        t.AddFile("a", "pair.jpg");
+        t.AddFile("b", "pair.jpg");
+        t.FinishScan();
+        t.ShowCategory(Graphics, "pair.jpg");
+        t.Check("pair.jpg", "b");
+        DeletionEngine engine(t.index, t.Panes());
+        engine.DeleteForMode(mode, t.SelectedName());
+        EXPECT_FALSE(Exists(t.PathOf("b", "pair.jpg")));
+        const bool stays = mode == DeletionMode::SelectedGroup;
+        EXPECT_EQ(t.groupList.rows.size(), stays ? 1u : 0u);
+        EXPECT_EQ(t.index.groups.Find("pair.jpg") != nullptr, stays);
+        EXPECT_EQ(t.frame.prunedKeep.count(Graphics), 0u);
+    }
+}
+
+TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    DeletionEngine engine(t.index, t.Panes());
+
+    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName()), 4);
+
+    const auto left = FilesUnder(t.Root());
+    EXPECT_EQ(left.size(), 4u);
+    for (const char* name : {"photo.jpg", "song.mp3", "notes.txt", "single.jpg"})
+        EXPECT_TRUE(Exists(t.PathOf("a", name))) << name;
+    for (const int category : {Graphics, 3, 7}) {
+        EXPECT_EQ(t.index.categories[category].duplicateCount, 0);
+        EXPECT_EQ(t.index.categories[category].duplicateSize, 0u);
+    }
+    // Groups of one file write nothing; each group with duplicates writes its original's skip line.
+    EXPECT_EQ(t.log.Count(), 7u);
+    EXPECT_FALSE(t.log.Has("Skipping original file deletion: " + t.PathOf("a", "single.jpg")));
+    EXPECT_EQ(t.log.Lines().front(), "Deleting file: " + t.PathOf("b", "song.mp3"));
+    EXPECT_EQ(t.view.clears, 1);
+    EXPECT_EQ(t.view.totals, (std::vector<std::int64_t>{0, 0, 0}));
+    EXPECT_EQ(t.frame.zeroTotals, 1);
+    EXPECT_TRUE(t.groupList.rows.empty());
+    EXPECT_TRUE(t.frame.prunedKeep.empty());
+    // The count still sees members already deleted.
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "x"), 2); // song.mp3, notes.txt stay listed
+}
+
+TEST(DeletionEngineTest, WithoutFrameNoLinesAreWrittenButTheIndexIsKept)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.Check("photo.jpg", "b");
+    DeletionEngine engine(t.index, DeletionPanes{&t.log, nullptr, nullptr, nullptr});
+    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, "photo.jpg"), 1);
+    EXPECT_TRUE(t.log.Lines().empty());
+    EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
+    EXPECT_EQ(t.Group("photo.jpg").deletedCount, 1);
+}
+
+TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.AddFile("b", "view.jpg");
+    t.AddFile("c", "view.jpg");
+    t.FinishScan();
+    t.ShowCategory(Graphics);
+    t.groupList.rows.push_back("gone.jpg\n+1 duplicates \n");
+    t.groupList.rows.push_back("\n");
+    t.Group("photo.jpg").deletedCount = 1; // one of two duplicates: not finished
+    t.Group("view.jpg").deletedCount = 1;  // finished
+    DeletionEngine engine(t.index, t.Panes());
+    EXPECT_EQ(engine.RemoveFinishedGroups(), 0);
+    EXPECT_EQ(t.groupList.rows.size(), 3u);
+    EXPECT_EQ(t.index.groups.Find("view.jpg"), nullptr);
+    EXPECT_NE(t.index.groups.Find("photo.jpg"), nullptr);
+    EXPECT_EQ(t.groupList.resets, 1);
+    EXPECT_EQ(FilesUnder(t.Root()).size(), 10u);
+}
