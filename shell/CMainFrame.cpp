@@ -5,6 +5,7 @@
 #include "results/COutputWnd.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CFerrulo_App.h"
+#include "shell/CIEDemoView.h"
 #include "shell/COrlentaDoc.h"
 #include "shell/COutlookBar.h"
 #include "shell/CRibbonBar.h"
@@ -29,7 +30,6 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -124,6 +124,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), document(new COrl
     CreateDockingPanes();
     CreateClient();
     WireCommands();
+    WireDocumentationView();
     connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
     ribbon->SetRecentDocuments(RecentFiles());
@@ -229,9 +230,7 @@ void CMainFrame::CreateClient()
     members->setRootIsDecorated(false);
     membersWidget = members;
 
-    auto* browser = new QTextBrowser;
-    browser->setObjectName(QStringLiteral("documentationView"));
-    browser->setOpenExternalLinks(true);
+    auto* browser = new CIEDemoView;
     documentationBrowser = browser;
 
     clientSplitter->addWidget(members);
@@ -453,7 +452,7 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-// The scan sheet, the deletion and check-mark commands and the product tour arrive with their panes.
+// The scan sheet, the deletion and check-mark commands arrive with their panes.
 void CMainFrame::RunScanSheet() {}
 void CMainFrame::OnAddAdditionalFolders() {}
 void CMainFrame::OnDeleteSelected() {}
@@ -462,8 +461,6 @@ void CMainFrame::OnDeleteAllDuplicates() {}
 void CMainFrame::OnCheckAllDuplicates() {}
 void CMainFrame::OnCheckNone() {}
 void CMainFrame::OnInvertSelection() {}
-void CMainFrame::ShowProductTour() {}
-void CMainFrame::OpenHelp() {}
 
 void CMainFrame::OnGeneralSettings()
 {
@@ -540,6 +537,10 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
+    if (documentationBrowser && documentationBrowser->IsActiveView()) {
+        documentationBrowser->OnFileOpen();
+        return;
+    }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"));
     if (path.isEmpty())
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "shell/ApplicationLook.h"
+#include "shell/CIEDemoView.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTextBrowser>
 
 class COrlentaDoc;
 class CommandSet;
@@ -52,7 +52,7 @@ public:
     QTreeView* propertiesTree() const { return propertiesView; }
     CXtendedSplitterWnd* splitter() const { return clientSplitter; }
     QWidget* membersView() const { return membersWidget; }
-    QTextBrowser* documentationView() const { return documentationBrowser; }
+    CIEDemoView* documentationView() const { return documentationBrowser; }
     QLabel* statusPane() const { return statusLabel; }
     QLabel* resultPane() const { return resultLabel; }
 
@@ -128,6 +128,8 @@ private:
     void CreateDockingPanes();
     void CreateClient();
     void WireCommands();
+    // Defined with the help commands: the documentation view's first pages, its title and its commands.
+    void WireDocumentationView();
     void Connect(int id, void (CMainFrame::*handler)());
     void SelectCategoryRow(int row);
     int SelectedCategoryKey() const;
@@ -155,7 +157,7 @@ private:
     QTreeView* propertiesView = nullptr;
     CXtendedSplitterWnd* clientSplitter = nullptr;
     QPointer<QWidget> membersWidget;
-    QPointer<QTextBrowser> documentationBrowser;
+    QPointer<CIEDemoView> documentationBrowser;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;
