@@ -2,9 +2,11 @@
 
 #include "shell/CMainFrame.h"
 #include "shell/CSystemImageList.h"
+#include "shell/MakerLinks.h"
 #include "shell/WindowSnapshot.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -133,13 +135,8 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
 
 QString HelpFilePathFor(const QString& executablePath)
 {
-    const QFileInfo info(executablePath);
-    QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".HLP");
-    if (info.completeBaseName().isEmpty())
-        path = executablePath + QStringLiteral(".HLP");
-    path.replace(QStringLiteral(".HLP"), QStringLiteral(".chm"));
-    path.replace(QStringLiteral(".hlp"), QStringLiteral(".chm"));
-    return path;
+    return QDir::cleanPath(QFileInfo(executablePath).path() + QLatin1Char('/')
+                           + MakerLinks::InstalledGuideFromExecutableFolder());
 }
 
 CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)

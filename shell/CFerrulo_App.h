@@ -23,7 +23,8 @@ struct StartupOptions {
 
 StartupOptions ParseStartupOptions(const QStringList& arguments);
 
-// The executable's path with the extension ".HLP", every ".HLP" and ".hlp" then replaced by ".chm".
+// The first page of the installed user guide that belongs to this executable: share/doc/ferrulo/guide/index.html
+// beside the executable's bin folder (in the build tree: beside the shell folder). F1 opens it in the browser.
 QString HelpFilePathFor(const QString& executablePath);
 
 // The application object: names the settings store, picks the Fusion style and the icon theme, and owns

@@ -10,6 +10,7 @@
 #include "results/CPropertiesWnd.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CFerrulo_App.h"
+#include "shell/CIEDemoView.h"
 #include "shell/COrlentaDoc.h"
 #include "shell/COutlookBar.h"
 #include "shell/CRibbonBar.h"
@@ -34,7 +35,6 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateClient();
     WireResultPanes();
     WireCommands();
+    WireDocumentationView();
     connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
     ribbon->SetRecentDocuments(RecentFiles());
@@ -230,9 +231,7 @@ void CMainFrame::CreateClient()
     auto* members = new CIterationsListFormView;
     membersWidget = members;
 
-    auto* browser = new QTextBrowser;
-    browser->setObjectName(QStringLiteral("documentationView"));
-    browser->setOpenExternalLinks(true);
+    auto* browser = new CIEDemoView;
     documentationBrowser = browser;
 
     clientSplitter->addWidget(members);
@@ -463,15 +462,13 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-// The deletion and check-mark commands and the product tour arrive with their panes.
+// The deletion and check-mark commands arrive with their panes.
 void CMainFrame::OnDeleteSelected() {}
 void CMainFrame::OnDeleteAllSelected() {}
 void CMainFrame::OnDeleteAllDuplicates() {}
 void CMainFrame::OnCheckAllDuplicates() {}
 void CMainFrame::OnCheckNone() {}
 void CMainFrame::OnInvertSelection() {}
-void CMainFrame::ShowProductTour() {}
-void CMainFrame::OpenHelp() {}
 
 void CMainFrame::OnGeneralSettings()
 {
@@ -548,6 +545,10 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
+    if (documentationBrowser && documentationBrowser->IsActiveView()) {
+        documentationBrowser->OnFileOpen();
+        return;
+    }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"));
     if (path.isEmpty())
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "shell/ApplicationLook.h"
+#include "shell/CIEDemoView.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTextBrowser>
 
 #include <memory>
 
@@ -65,7 +65,7 @@ public:
     QTreeView* propertiesTree() const;
     CXtendedSplitterWnd* splitter() const { return clientSplitter; }
     CIterationsListFormView* membersView() const;
-    QTextBrowser* documentationView() const { return documentationBrowser; }
+    CIEDemoView* documentationView() const { return documentationBrowser; }
     QLabel* statusPane() const { return statusLabel; }
     QLabel* resultPane() const { return resultLabel; }
 
@@ -178,6 +178,8 @@ private:
     void OnEditPaste();
     void OnEditUndo();
     void MoveFocusBetweenPanes(int step);
+    // Defined with the help commands: the documentation view's first pages, its title and its commands.
+    void WireDocumentationView();
     void Connect(int id, void (CMainFrame::*handler)());
     void SelectCategoryRow(int row);
     int SelectedCategoryKey() const;
@@ -206,7 +208,7 @@ private:
     CPropertiesWnd* propertiesBody = nullptr;
     CXtendedSplitterWnd* clientSplitter = nullptr;
     QPointer<CIterationsListFormView> membersWidget;
-    QPointer<QTextBrowser> documentationBrowser;
+    QPointer<CIEDemoView> documentationBrowser;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

@@ -18,6 +18,8 @@ public:
     // file cannot be opened for reading; the document is then left as it was.
     bool OnOpenDocument(const QString& path, QString* errorMessage = nullptr);
 
+    // The documentation view's page title becomes the title too, as the caption shows the page being read.
+    void SetTitle(const QString& title);
     QString title() const { return documentTitle; }
     QString pathName() const { return documentPath; }
 
@@ -25,8 +27,6 @@ signals:
     void TitleChanged(const QString& title);
 
 private:
-    void SetTitle(const QString& title);
-
     QString documentTitle;
     QString documentPath;
 };

@@ -434,7 +434,8 @@ void MainFrameTest::droppedFileOnlySetsTitle()
 
     CMainFrame frame;
     frame.CancelStartupSequence();
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Ferrulo"));
+    // Until a file is opened the caption shows the page of the user guide the documentation view shows.
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Getting Started - Ferrulo"));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -509,9 +510,12 @@ void MainFrameTest::helpFilePath_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("help");
 
-    QTest::newRow("no extension") << "/opt/ferrulo/ferrulo" << "/opt/ferrulo/ferrulo.chm";
-    QTest::newRow("extension replaced") << "/opt/ferrulo/ferrulo.bin" << "/opt/ferrulo/ferrulo.chm";
-    QTest::newRow("every .HLP and .hlp") << "/opt/x.HLP/y.hlp/ferrulo" << "/opt/x.chm/y.chm/ferrulo.chm";
+    QTest::newRow("installed") << "/usr/bin/ferrulo" << "/usr/share/doc/ferrulo/guide/index.html";
+    QTest::newRow("own prefix") << "/opt/ferrulo/bin/ferrulo" << "/opt/ferrulo/share/doc/ferrulo/guide/index.html";
+    QTest::newRow("build tree") << "/home/ann/ferrulo/build/shell/ferrulo"
+                                << "/home/ann/ferrulo/build/share/doc/ferrulo/guide/index.html";
+    QTest::newRow("no .hlp or .chm rewriting") << "/opt/x.HLP/bin/ferrulo.hlp"
+                                               << "/opt/x.HLP/share/doc/ferrulo/guide/index.html";
 }
 
 void MainFrameTest::helpFilePath()

@@ -1,0 +1,215 @@
+#include "DialogHelpers.h"
+#include "shell/CFerrulo_App.h"
+#include "shell/CIEDemoView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandSet.h"
+#include "shell/MakerLinks.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+// The help commands of the main window: F1 and "Local Help File" open the installed guide or offer the online
+// documentation, "Online Docs" opens it; the documentation view lends its title to the caption and takes the
+// file commands while it is the active view.
+class HelpCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void openHelpOpensTheInstalledGuide_data();
+    void openHelpOpensTheInstalledGuide();
+    void openHelpWithoutGuideAsks_data();
+    void openHelpWithoutGuideAsks();
+    void onlineDocsOpensTheDocumentationPage();
+    void buildTreeHoldsTheGuideWhereHelpLooks();
+    void captionFollowsTheDocumentationPage();
+    void fileCommandsGoToTheViewOnlyWhileItIsActive();
+
+private:
+    UrlRecorder browser;
+    QTemporaryDir folder;
+};
+
+void HelpCommandsTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "Open");
+}
+
+void HelpCommandsTest::cleanupTestCase()
+{
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void HelpCommandsTest::init()
+{
+    browser.opened.clear();
+}
+
+void HelpCommandsTest::openHelpOpensTheInstalledGuide_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("F1") << ID_HELP;
+    QTest::newRow("Local Help File") << ID_BUTTON_SHOW_LOCAL_HELP_FILE;
+}
+
+void HelpCommandsTest::openHelpOpensTheInstalledGuide()
+{
+    QFETCH(int, command);
+    const QString guide = folder.filePath(QStringLiteral("index.html"));
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>Guide</title></head></html>");
+    file.close();
+    CFerrulo_App::instance()->helpFilePath = guide;
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    AnsweredBox box;
+    AnswerNextMessageBox(&frame, QMessageBox::No, &box);
+    frame.commands()->action(command)->trigger();
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
+    QTest::qWait(50);
+    QVERIFY(!box.shown);
+}
+
+void HelpCommandsTest::openHelpWithoutGuideAsks_data()
+{
+    QTest::addColumn<QString>("helpPath");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("missing, Yes") << "missing/index.html" << true;
+    QTest::newRow("missing, No") << "missing/index.html" << false;
+    QTest::newRow("a folder, Yes") << "." << true;
+    QTest::newRow("no path, No") << "" << false;
+}
+
+void HelpCommandsTest::openHelpWithoutGuideAsks()
+{
+    QFETCH(QString, helpPath);
+    QFETCH(bool, yes);
+    CFerrulo_App::instance()->helpFilePath = helpPath.isEmpty() ? QString() : folder.filePath(helpPath);
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    AnsweredBox box;
+    AnswerNextMessageBox(&frame, yes ? QMessageBox::Yes : QMessageBox::No, &box);
+    frame.OpenHelp();
+    QVERIFY(box.shown);
+    QCOMPARE(box.caption, QStringLiteral("Local Help File was not found!"));
+    QCOMPARE(box.text, QStringLiteral("Press YES to open Online documentation at https://docs.kolvera.com/ferrulo/"));
+    QCOMPARE(browser.opened,
+             yes ? QList<QUrl>{QUrl(MakerLinks::OnlineDocumentation())} : QList<QUrl>{});
+}
+
+void HelpCommandsTest::onlineDocsOpensTheDocumentationPage()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.commands()->action(ID_BUTTON_SHOW_ONLINE_HELP_FILE)->trigger();
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.kolvera.com/ferrulo/"))});
+}
+
+void HelpCommandsTest::buildTreeHoldsTheGuideWhereHelpLooks()
+{
+    // The program in the build tree finds the copy the build made, as an installed one finds the installed copy.
+    const QString guide = HelpFilePathFor(QStringLiteral(FERRULO_BUILD_DIR "/shell/ferrulo"));
+    QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
+    QFile copy(guide);
+    QFile compiled(QStringLiteral(":/guide/index.html"));
+    QVERIFY(copy.open(QIODevice::ReadOnly) && compiled.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), compiled.readAll());
+}
+
+void HelpCommandsTest::captionFollowsTheDocumentationPage()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    CIEDemoView* view = frame.documentationView();
+    QVERIFY(view != nullptr);
+    // After start-up the view shows the product page of the guide, on top of the home page.
+    QCOMPARE(view->source(), QUrl(MakerLinks::GuideProductPage()));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Getting Started - Ferrulo"));
+
+    emit view->anchorClicked(QUrl(QStringLiteral("deleting.html")));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Checking and Deleting Safely - Ferrulo"));
+    view->OnGoBack();
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Getting Started - Ferrulo"));
+    view->OnGoBack();
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Ferrulo User Guide - Ferrulo"));
+    // A blocked address leaves page and caption alone.
+    emit view->anchorClicked(QUrl(QStringLiteral("https://login.hotmail.com/")));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Ferrulo User Guide - Ferrulo"));
+    QVERIFY(browser.opened.isEmpty());
+}
+
+void HelpCommandsTest::fileCommandsGoToTheViewOnlyWhileItIsActive()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.resize(1100, 750);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    CIEDemoView* view = frame.documentationView();
+    int chooserCalls = 0;
+    view->SetFileChooser([&chooserCalls](QWidget*, const QString&) {
+        ++chooserCalls;
+        return QString();
+    });
+    QAction* open = frame.commands()->action(ID_FILE_OPEN);
+    QAction* stop = frame.commands()->action(ID_APP_MENU_OPEN);
+
+    // Not the active view: Ctrl+O is the window's own file dialog, and "Open..." of the application menu is off.
+    QVERIFY(!view->IsActiveView());
+    QVERIFY(!stop->isEnabled());
+    bool windowDialogShown = false;
+    OnNextModalDialog(&frame, [&windowDialogShown](QDialog* dialog) {
+        windowDialogShown = true;
+        dialog->reject();
+    });
+    open->trigger();
+    QVERIFY(windowDialogShown);
+    QCOMPARE(chooserCalls, 0);
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    // A click into the view makes it the active view.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QVERIFY(view->IsActiveView());
+    QVERIFY(stop->isEnabled());
+    open->trigger();
+    QCOMPARE(chooserCalls, 1);
+
+    // The other view of the splitter takes it back.
+    frame.membersView()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(!view->IsActiveView());
+    QVERIFY(!stop->isEnabled());
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir configHome;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CFerrulo_App app(argc, argv);
+    HelpCommandsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "HelpCommandsTest.moc"
