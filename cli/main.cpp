@@ -23,11 +23,22 @@ void OnInterrupt(int)
 int Usage(std::FILE* stream, int status)
 {
     std::fputs("Usage: ferrulo-cli scan [--json] ROOT...\n"
+               "  or:  ferrulo-cli --help | --version\n"
                "Scans every ROOT folder at once and lists the files that share a name.\n"
-               "  --json   print the result as one JSON document\n"
+               "  --json      print the result as one JSON document\n"
+               "  --help      show this help and exit\n"
+               "  --version   show the version and exit\n"
                "Exit status: 0 when every root completed, 1 when any did not, 2 for bad usage.\n",
                stream);
     return status;
+}
+
+int Version()
+{
+    std::fputs("ferrulo-cli (Ferrulo) " FERRULO_VERSION "\n"
+               "Copyright (C) Kolvera CORPORATION. All rights reserved.\n",
+               stdout);
+    return 0;
 }
 
 } // namespace
@@ -37,6 +48,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
         return Usage(stdout, 0);
+    if (args.size() == 1 && args[0] == "--version")
+        return Version();
     if (args.empty() || args[0] != "scan")
         return Usage(stderr, 2);
 

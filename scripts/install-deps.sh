@@ -8,6 +8,7 @@ packages=(
     libgtest-dev googletest
     adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-dejavu-core
     python3 time
+    desktop-file-utils appstream dpkg-dev file man-db groff-base librsvg2-bin
 )
 
 missing=()

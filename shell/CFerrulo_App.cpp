@@ -2,6 +2,7 @@
 
 #include "shell/CMainFrame.h"
 #include "shell/CSystemImageList.h"
+#include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"
 
 #include <QCommandLineParser>
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -47,12 +50,35 @@ private:
 
 }
 
+QString VersionText()
+{
+    return QStringLiteral("ferrulo (Ferrulo) %1\nCopyright (C) Kolvera CORPORATION. All rights reserved.\n")
+        .arg(QCoreApplication::applicationVersion());
+}
+
+void PrepareTextOnlyPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0)
+            return;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+            std::strcmp(argument, "-?") == 0 || std::strcmp(argument, "--version") == 0 ||
+            std::strcmp(argument, "-v") == 0) {
+            qputenv("QT_QPA_PLATFORM", "minimal");
+            return;
+        }
+    }
+}
+
 StartupOptions ParseStartupOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ferrulo finds files of the same name and removes the copies."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     const QCommandLineOption snapshot(QStringLiteral("snapshot"),
                                       QStringLiteral("Render the main window to a PNG file and quit."),
                                       QStringLiteral("file.png"));
@@ -74,11 +100,11 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.error = parser.errorText();
         return options;
     }
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
-        // Qt prints the text and ends the process.
-        if (parser.isSet(QStringLiteral("help")))
-            parser.showHelp(0);
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0); // prints on standard output and ends the process
+    if (parser.isSet(version)) {
+        std::fputs(qPrintable(VersionText()), stdout);
+        std::exit(0);
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -140,6 +166,9 @@ CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Ferrulo v2.17"));
     setApplicationDisplayName(QStringLiteral("Ferrulo"));
     setApplicationVersion(QStringLiteral("2.17.115.2699"));
+    // Lets the desktop match the windows to the installed desktop entry, and so to its icon.
+    setDesktopFileName(QStringLiteral("com.kolvera.Ferrulo"));
+    setWindowIcon(CommandSet::ApplicationIcon());
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     CSystemImageList::PrepareIconTheme();
     helpFilePath = HelpFilePathFor(applicationFilePath());

@@ -100,7 +100,7 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
     auto* dock = new QDockWidget(caption, parent);
     dock->setObjectName(objectName);
     dock->setFeatures(features);
-    dock->setWindowIcon(QIcon::fromTheme(iconName));
+    dock->setWindowIcon(CommandSet::Icon(iconName));
     dock->setWidget(body);
     return dock;
 }
@@ -110,7 +110,7 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), document(new COrlentaDoc(this))
 {
     setObjectName(QStringLiteral("mainFrame"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), QIcon::fromTheme(QStringLiteral("folder"))));
+    setWindowIcon(CommandSet::ApplicationIcon());
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
@@ -163,7 +163,7 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->setFrameShape(QFrame::NoFrame);
     categoryListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     categoryListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    outlook->AddPage(categoryListView, tr("Groups"), QIcon::fromTheme(QStringLiteral("folder-saved-search")));
+    outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
     SelectCategoryRow(savedCategoryRow);
 }
