@@ -329,14 +329,16 @@ def app_icon(detail):
                 % (INK, ORANGE, BLUE_LIGHT, INK, BLUE_DARK, PAPER))
         return svg(back + front + ribbon + lens, 128).replace('width="128" height="128"',
                                                                'width="256" height="256"')
-    back = ('<path d="M3 2 h12 l5 5 v16 h-17 z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
+    # Outlines on odd coordinates stay sharp at 16 and 32 pixels.
+    back = ('<path d="M3 3 h11 l5 5 v13 h-16 z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
             % (PAPER_BACK, INK))
-    front = ('<path d="M9 7 h11 l5 5 v18 h-16 z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
-             % (PAPER, INK))
-    ribbon = '<path d="M12 22 h4 v7 l-2 -2 l-2 2 z" fill="%s"/>' % ORANGE
-    lens = ('<path d="M24 24 L30 30" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
-            '<circle cx="20" cy="20" r="7" fill="%s" stroke="%s" stroke-width="2"/>'
-            '<path d="M17 18 h6 M17 22 h6" stroke="%s" stroke-width="2"/>' % (INK, BLUE_LIGHT, INK, BLUE_DARK))
+    front = ('<path d="M9 9 h11 l5 5 v15 h-16 z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
+             '<path d="M20 9 v5 h5" fill="none" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
+             % (PAPER, INK, INK))
+    ribbon = '<path d="M11 20 h4 v9 l-2 -2 l-2 2 z" fill="%s"/>' % ORANGE
+    lens = ('<path d="M26 26 L30 30" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
+            '<circle cx="22" cy="22" r="5.5" fill="%s" stroke="%s" stroke-width="2"/>'
+            '<path d="M19.5 21 h5 M19.5 23.5 h5" stroke="%s" stroke-width="1.5"/>' % (INK, BLUE_LIGHT, INK, BLUE_DARK))
     return svg(back + front + ribbon + lens, 32)
 
 
