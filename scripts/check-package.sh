@@ -40,8 +40,8 @@ icon_sizes="16 22 24 32 48 64 128 256"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     for size in $icon_sizes; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
-    echo "usr/share/man/man1/ferrulo.1"
-    echo "usr/share/man/man1/ferrulo-cli.1"
+    echo "usr/share/man/man1/ferrulo.1.gz"
+    echo "usr/share/man/man1/ferrulo-cli.1.gz"
     echo "usr/share/doc/ferrulo/README.md"
     for picture in docs/*.png; do echo "usr/share/doc/ferrulo/$picture"; done
 } | sort >"$work/expected"

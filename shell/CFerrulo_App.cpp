@@ -63,8 +63,8 @@ void PrepareTextOnlyPlatform(int argc, char** argv)
         if (std::strcmp(argument, "--") == 0)
             return;
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
-            std::strcmp(argument, "-?") == 0 || std::strcmp(argument, "--version") == 0 ||
-            std::strcmp(argument, "-v") == 0) {
+            std::strcmp(argument, "-?") == 0 || std::strcmp(argument, "--help-all") == 0 ||
+            std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
             qputenv("QT_QPA_PLATFORM", "minimal");
             return;
         }
@@ -102,6 +102,8 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0); // prints on standard output and ends the process
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(arguments); // the only way to Qt's own options in the help; ends the process
     if (parser.isSet(version)) {
         std::fputs(qPrintable(VersionText()), stdout);
         std::exit(0);

@@ -22,7 +22,7 @@ def run_app(*args, platform=None):
 
 class HelpAndVersion(unittest.TestCase):
     def test_help_without_display(self):
-        for option in ("--help", "-h"):
+        for option in ("--help", "-h", "--help-all"):
             with self.subTest(option=option):
                 result = run_app(option)
                 self.assertEqual(result.returncode, 0, result.stderr)
