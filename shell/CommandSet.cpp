@@ -196,6 +196,9 @@ QIcon RibbonIcon(const QString& name)
         if (QFile::exists(file))
             icon.addFile(file, QSize(size, size));
     }
+    // A theme icon here would mix another style in: a new command needs its picture in scripts/make-icons.py.
+    if (icon.isNull())
+        qWarning("No ribbon icon is drawn for \"%s\"", qPrintable(name));
     return icon;
 }
 

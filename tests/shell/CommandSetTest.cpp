@@ -384,6 +384,7 @@ void CommandSetTest::ribbonIconsAreOurOwnInEverySize()
     // The menu buttons of the View category and the Groups page of the Duplicates bar.
     for (const char* name : {"preferences-desktop-theme", "preferences-desktop-wallpaper", "folder-saved-search"})
         QCOMPARE(CommandSet::Icon(QString::fromLatin1(name)).availableSizes(), sizes);
+    QTest::ignoreMessage(QtWarningMsg, "No ribbon icon is drawn for \"no-such-icon\"");
     QVERIFY(CommandSet::Icon(QStringLiteral("no-such-icon")).isNull());
 }
 
