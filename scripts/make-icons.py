@@ -33,6 +33,7 @@ FOLDER = "#f4c452"
 FOLDER_BACK = "#dba23a"
 GREY = "#b8c4d2"
 GREY_DARK = "#6c7f95"
+ERASER = "#f3a0a6"
 
 S = 'stroke="%s" stroke-width="2" stroke-linejoin="round" stroke-linecap="round"' % INK
 
@@ -177,13 +178,15 @@ RIBBON_ICONS = {
     "user-trash": (sheet(3, 3, 15, 19, PAPER_BACK, fold=5) + sheet(7, 7, 15, 19, PAPER_BACK, fold=5)
                    + sheet(11, 11, 15, 18, fold=5, lines=2) + badge(24, 25, "x", 6.5)),
     "user-trash-full": trash(7, 9, 18, 20, full=True),
-    # Duplicates Selection: a column of ticked boxes, of empty boxes, a ticked and an empty box swapped
+    # Duplicates Selection: a list of ticked boxes, empty boxes with an eraser, a ticked and an empty box swapped
     "edit-select-all": (checkbox(3, 3, 8, "on") + lines_block(15, 7, 14, 1, color=GREY_DARK)
                         + checkbox(3, 13, 8, "on") + lines_block(15, 17, 12, 1, color=GREY_DARK)
                         + checkbox(3, 23, 8, "on") + lines_block(15, 27, 14, 1, color=GREY_DARK)),
     "edit-clear-all": (checkbox(3, 3, 8, "off") + lines_block(15, 7, 14, 1, color=GREY_DARK)
-                       + checkbox(3, 13, 8, "off") + lines_block(15, 17, 12, 1, color=GREY_DARK)
-                       + checkbox(3, 23, 8, "off") + lines_block(15, 27, 14, 1, color=GREY_DARK)),
+                       + checkbox(3, 13, 8, "off") + checkbox(3, 23, 8, "off")
+                       + '<g transform="rotate(-40 22 23)"><rect x="13" y="19" width="18" height="8" rx="1.5" '
+                         'fill="%s" %s/><path d="M20 19 v8" %s/><rect x="13" y="19" width="7" height="8" '
+                         'rx="1.5" fill="%s" %s/></g>' % (ERASER, S, S, BLUE, S)),
     "object-flip-horizontal": (checkbox(3, 11, 10, "on") + checkbox(19, 11, 10, "off")
                                + '<path d="M8 7 C8 1 24 1 24 6" fill="none" stroke="%s" stroke-width="2.5" '
                                  'stroke-linecap="round"/><path d="M20.5 4.5 L24 9 L27.5 4.5 z" fill="%s" '
