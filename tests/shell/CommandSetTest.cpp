@@ -374,9 +374,9 @@ void CommandSetTest::ribbonIconsAreOurOwnInEverySize()
     CommandSet commands(nullptr);
     const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}};
     // The ribbon's buttons, the application menu, the quick access row and the about button.
-    for (int id : {424, 425, 431, 432, 433, 434, 435, 436, 32725, 32786, 32787, 32790, 32724, 32793, 32794, 32707,
-                   32704, 32705, 32706, 57664, 32700, 32701, 32702, 32703, 32777, 32778, 32710, 32711, 57602,
-                   57665, 57600, 57601, 57603}) {
+    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   32725, 32786, 32787,
+                   32790, 32724, 32793, 32794, 32707, 32704, 32705, 32706, 57664, 32700, 32701,
+                   32702, 32703, 32777, 32778, 32710, 32711, 57602, 57665, 57600, 57601, 57603}) {
         const QIcon icon = commands.action(id)->icon();
         QVERIFY2(!icon.isNull(), qPrintable(QString::number(id)));
         QCOMPARE(icon.availableSizes(), sizes);
