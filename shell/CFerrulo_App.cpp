@@ -58,17 +58,23 @@ QString VersionText()
 
 void PrepareTextOnlyPlatform(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    QStringList arguments;
+    bool printsOnly = false;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--") == 0)
-            return;
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
-            std::strcmp(argument, "-?") == 0 || std::strcmp(argument, "--help-all") == 0 ||
-            std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
-            qputenv("QT_QPA_PLATFORM", "minimal");
-            return;
+        arguments << QString::fromLocal8Bit(argument);
+        if (i == 0 || optionsEnded)
+            continue;
+        optionsEnded = std::strcmp(argument, "--") == 0;
+        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argument, option) == 0)
+                printsOnly = true;
         }
     }
+    // Only now: with --help or --version the parser would print and end the process.
+    if (printsOnly || !ParseStartupOptions(arguments).error.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "minimal");
 }
 
 StartupOptions ParseStartupOptions(const QStringList& arguments)
@@ -200,7 +206,7 @@ int CFerrulo_App::Run()
     sinceStart.start();
     const StartupOptions options = ParseStartupOptions(arguments());
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "ferrulo: %s\n", qPrintable(options.error));
+        std::fprintf(stderr, "ferrulo: %s\nTry 'ferrulo --help' for more information.\n", qPrintable(options.error));
         return 2;
     }
     if (!options.snapshotPath.isEmpty())

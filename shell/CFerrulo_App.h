@@ -26,8 +26,8 @@ StartupOptions ParseStartupOptions(const QStringList& arguments);
 // What --version prints: the program, the package and its version, then the copyright line.
 QString VersionText();
 
-// --help and --version only print, so they must answer without a display (over ssh, in a build): picks the
-// display-less platform for them. Call before the application object exists.
+// --help, --version and a command line that cannot be used only print, so they must answer without a display
+// (over ssh, in a build): picks the display-less platform for them. Call before the application object exists.
 void PrepareTextOnlyPlatform(int argc, char** argv);
 
 // The executable's path with the extension ".HLP", every ".HLP" and ".hlp" then replaced by ".chm".
