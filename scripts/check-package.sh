@@ -18,6 +18,11 @@ echo "=== Validating the desktop entry and the metainfo"
 desktop-file-validate "packaging/$app_id.desktop"
 appstreamcli validate --no-net --pedantic "packaging/$app_id.metainfo.xml"
 
+# The entry, the metainfo and the installed icon agree on the names the desktop looks them up by.
+[ "$(sed -n 's/^Icon=//p' "packaging/$app_id.desktop")" = "$app_id" ] || fail "the desktop entry's icon is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "packaging/$app_id.metainfo.xml" ||
+    fail "the metainfo does not launch $app_id.desktop"
+
 echo "=== Checking the man pages"
 for page in packaging/*.1; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)

@@ -1,4 +1,6 @@
 #include "shell/CommandSet.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
 #include <QAction>
@@ -6,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QSignalSpy>
@@ -30,6 +33,7 @@ private slots:
     void ribbonIconsAreOurOwnInEverySize();
     void deletionAndCheckIconsDiffer();
     void applicationIconHasEverySize();
+    void windowAndAboutBoxShowApplicationIcon();
 };
 
 void CommandSetTest::command_data()
@@ -419,6 +423,19 @@ void CommandSetTest::applicationIconHasEverySize()
         QCOMPARE(qAlpha(image.pixel(0, size.height() - 1)), 0);
         QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
     }
+}
+
+void CommandSetTest::windowAndAboutBoxShowApplicationIcon()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    QCOMPARE(frame.windowIcon().availableSizes(), CommandSet::ApplicationIcon().availableSizes());
+    QCOMPARE(frame.windowIcon().pixmap(48, 48).toImage(), CommandSet::ApplicationIcon().pixmap(48, 48).toImage());
+
+    CAboutDlg about(&frame);
+    const auto* picture = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
+    QVERIFY(picture != nullptr);
+    QCOMPARE(picture->pixmap().toImage(), CommandSet::ApplicationIcon().pixmap(64, 64).toImage());
 }
 
 QTEST_MAIN(CommandSetTest)
