@@ -25,6 +25,7 @@ void OnInterrupt(int)
 int Usage(std::FILE* stream, int status)
 {
     std::fputs("Usage: ferrulo-cli scan [--json] [--verify] [--exclude PATTERN]... [--min-size BYTES] ROOT...\n"
+               "  or:  ferrulo-cli --help | --version\n"
                "Scans every ROOT folder at once and lists the files that share a name.\n"
                "  --json              print the result as one JSON document\n"
                "  --verify            compare every duplicate's content with its original\n"
@@ -32,6 +33,8 @@ int Usage(std::FILE* stream, int status)
                "  --exclude PATTERN   do not enter folders whose name matches the shell PATTERN\n"
                "                      (\"*\", \"?\", \"[...]\"); may be given several times\n"
                "  --min-size BYTES    leave out files smaller than BYTES\n"
+               "  --help              show this help and exit\n"
+               "  --version           show the version and exit\n"
                "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
                "a tab as \\t, a carriage return as \\r, and other control characters and bytes that are not\n"
                "UTF-8 as \\xHH; --json keeps them exact.\n"
@@ -56,6 +59,14 @@ void HoldClosedStandardStreams()
     }
 }
 
+int Version()
+{
+    std::fputs("ferrulo-cli (Ferrulo) " FERRULO_VERSION "\n"
+               "Copyright (C) Kolvera CORPORATION. All rights reserved.\n",
+               stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +75,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
         return Usage(stdout, 0);
+    if (args.size() == 1 && args[0] == "--version")
+        return Version();
     if (args.empty() || args[0] != "scan")
         return Usage(stderr, 2);
 

@@ -10,6 +10,7 @@ packages=(
     adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-dejavu-core
     python3 time tzdata
     libxxhash-dev bc
+    desktop-file-utils appstream dpkg-dev file man-db groff-base librsvg2-bin
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Ferrulo and runs every test: a warning-free build with all tests, then all tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the engine's (threaded) tests under ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the engine's (threaded) tests under ThreadSanitizer, then
+# the package checks (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -30,5 +31,8 @@ run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFERRULO_SANITIZE=address,undefin
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DFERRULO_SANITIZE=thread -DFERRULO_WITH_GUI=OFF
+
+# The desktop entry, the metainfo, the man pages and the Debian package, built from the first suite's tree.
+scripts/check-package.sh build
 
 echo "All test suites passed."

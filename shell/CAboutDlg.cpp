@@ -1,9 +1,9 @@
 #include "shell/CAboutDlg.h"
 
-#include <QApplication>
+#include "shell/CommandSet.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,10 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("aboutIcon"));
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("edit-find"));
-    iconLabel->setPixmap(icon.pixmap(48, 48));
+    // Icon 128 is the application's own icon.
+    iconLabel->setPixmap(CommandSet::ApplicationIcon().pixmap(64, 64));
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto* versionLabel = new QLabel(QStringLiteral("Ferrulo, Version 2.17.115.2699"), this);

@@ -3,6 +3,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CSystemImageList.h"
 #include "shell/MakerLinks.h"
+#include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,12 +52,41 @@ private:
 
 }
 
+QString VersionText()
+{
+    return QStringLiteral("ferrulo (Ferrulo) %1\nCopyright (C) Kolvera CORPORATION. All rights reserved.\n")
+        .arg(QCoreApplication::applicationVersion());
+}
+
+void PrepareTextOnlyPlatform(int argc, char** argv)
+{
+    QStringList arguments;
+    bool printsOnly = false;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        const char* argument = argv[i];
+        arguments << QString::fromLocal8Bit(argument);
+        if (i == 0 || optionsEnded)
+            continue;
+        optionsEnded = std::strcmp(argument, "--") == 0;
+        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argument, option) == 0)
+                printsOnly = true;
+        }
+    }
+    // Only now: with --help or --version the parser would print and end the process.
+    if (printsOnly || !ParseStartupOptions(arguments).error.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "minimal");
+}
+
 StartupOptions ParseStartupOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ferrulo finds files of the same name and removes the copies."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     const QCommandLineOption snapshot(QStringLiteral("snapshot"),
                                       QStringLiteral("Render the main window to a PNG file and quit."),
                                       QStringLiteral("file.png"));
@@ -79,11 +111,13 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.error = parser.errorText();
         return options;
     }
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
-        // Qt prints the text and ends the process.
-        if (parser.isSet(QStringLiteral("help")))
-            parser.showHelp(0);
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0); // prints on standard output and ends the process
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(arguments); // the only way to Qt's own options in the help; ends the process
+    if (parser.isSet(version)) {
+        std::fputs(qPrintable(VersionText()), stdout);
+        std::exit(0);
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -145,6 +179,9 @@ CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Ferrulo v2.17"));
     setApplicationDisplayName(QStringLiteral("Ferrulo"));
     setApplicationVersion(QStringLiteral("2.17.115.2699"));
+    // Lets the desktop match the windows to the installed desktop entry, and so to its icon.
+    setDesktopFileName(QStringLiteral("com.kolvera.Ferrulo"));
+    setWindowIcon(CommandSet::ApplicationIcon());
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     CSystemImageList::PrepareIconTheme();
     helpFilePath = HelpFilePathFor(applicationFilePath());
@@ -174,7 +211,7 @@ int CFerrulo_App::Run()
     sinceStart.start();
     const StartupOptions options = ParseStartupOptions(arguments());
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "ferrulo: %s\n", qPrintable(options.error));
+        std::fprintf(stderr, "ferrulo: %s\nTry 'ferrulo --help' for more information.\n", qPrintable(options.error));
         return 2;
     }
     if (!options.snapshotPath.isEmpty())

@@ -21,7 +21,15 @@ struct StartupOptions {
     QString error;        // not empty when the command line cannot be used
 };
 
+// Parses the command line; --help and --version print on standard output and end the process with status 0.
 StartupOptions ParseStartupOptions(const QStringList& arguments);
+
+// What --version prints: the program, the package and its version, then the copyright line.
+QString VersionText();
+
+// --help, --version and a command line that cannot be used only print, so they must answer without a display
+// (over ssh, in a build): picks the display-less platform for them. Call before the application object exists.
+void PrepareTextOnlyPlatform(int argc, char** argv);
 
 // The first page of the installed user guide that belongs to this executable: share/doc/ferrulo/guide/index.html
 // beside the executable's bin folder (in the build tree: beside the shell folder). F1 opens it in the browser.

@@ -104,7 +104,7 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
     auto* dock = new QDockWidget(caption, parent);
     dock->setObjectName(objectName);
     dock->setFeatures(features);
-    dock->setWindowIcon(QIcon::fromTheme(iconName));
+    dock->setWindowIcon(CommandSet::Icon(iconName));
     dock->setWidget(body);
     return dock;
 }
@@ -115,7 +115,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings()))
 {
     setObjectName(QStringLiteral("mainFrame"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), QIcon::fromTheme(QStringLiteral("folder"))));
+    setWindowIcon(CommandSet::ApplicationIcon());
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
@@ -170,7 +170,7 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->setAccessibleName(tr("Groups"));
     categoryListView->SetCategoryMode(true);
     categoryListView->SetupList(selectionBackColour, selectionTextColour, true, false);
-    outlook->AddPage(categoryListView, tr("Groups"), QIcon::fromTheme(QStringLiteral("folder-saved-search")));
+    outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
     outlook->SetPageAnimation(ReadSetting(QStringLiteral("OutlookAnimation"), 1) != 0);
     SelectCategoryRow(savedCategoryRow);

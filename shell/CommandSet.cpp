@@ -1,14 +1,13 @@
 #include "shell/CommandSet.h"
 
-#include "shell/CSystemImageList.h"
 #include "shell/CommandIds.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
-#include <QPixmap>
 
 #include <iterator>
 
@@ -171,38 +170,56 @@ QString WithoutMnemonics(const QString& text)
     return plain;
 }
 
-// Themes ship most icons in a few fixed sizes (24 and 48 pixels), and Qt never scales a theme icon up: a 32-pixel
-// ribbon button would show some icons at 24 pixels beside others at 32. Every size we show is therefore made from
-// the theme's next larger picture.
-QIcon ThemeIcon(const QString& name)
+} // namespace
+
+// The icons live in a static library, whose resource object the linker would leave out unless called for.
+static void LoadIconResources()
 {
-    const QIcon themed = QIcon::fromTheme(name);
-    if (themed.isNull())
-        return themed;
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)loaded;
+}
+
+namespace
+{
+
+// The ribbon's pictures are our own, drawn in one style (scripts/make-icons.py) and compiled in, so that no
+// desktop icon theme mixes its style in. Each size is drawn for itself; Qt picks the nearest for other sizes.
+QIcon RibbonIcon(const QString& name)
+{
+    LoadIconResources();
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap = themed.pixmap(QSize(size, size));
-        if (pixmap.width() < size) {
-            pixmap = themed.pixmap(QSize(2 * size, 2 * size))
-                         .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap);
+    for (int size : {16, 24, 32, 48}) {
+        const QString file = QStringLiteral(":/icons/ribbon/%1-%2.png").arg(name).arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
     }
+    // A theme icon here would mix another style in: a new command needs its picture in scripts/make-icons.py.
+    if (icon.isNull())
+        qWarning("No ribbon icon is drawn for \"%s\"", qPrintable(name));
     return icon;
 }
 
 } // namespace
 
-QIcon CommandSet::Icon(const QString& themeName)
+QIcon CommandSet::Icon(const QString& name)
 {
-    CSystemImageList::PrepareIconTheme();
-    return ThemeIcon(themeName);
+    return RibbonIcon(name);
+}
+
+QIcon CommandSet::ApplicationIcon()
+{
+    LoadIconResources();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/app/%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 CommandSet::CommandSet(QObject* parent) : QObject(parent), looks(new QActionGroup(this))
 {
-    CSystemImageList::PrepareIconTheme();
     looks->setExclusive(true);
     for (const CommandEntry& entry : Commands) {
         auto* action = new QAction(QString::fromUtf8(entry.text), this);
@@ -226,7 +243,7 @@ CommandSet::CommandSet(QObject* parent) : QObject(parent), looks(new QActionGrou
         action->setToolTip(toolTip);
 
         if (*entry.iconName != '\0')
-            action->setIcon(ThemeIcon(QString::fromLatin1(entry.iconName)));
+            action->setIcon(RibbonIcon(QString::fromLatin1(entry.iconName)));
         if (*entry.shortcuts != '\0')
             action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcuts)));
 

@@ -37,9 +37,11 @@ public:
     // other id.
     static QString ProductPageAddress(int id);
 
-    // An icon of the desktop's icon theme (Adwaita where the desktop names none) in every size the ribbon and
-    // menus use, for buttons that are not commands.
-    static QIcon Icon(const QString& themeName);
+    // One of the ribbon's own icons, by its freedesktop action name (edit-find, user-trash, ...), in every size
+    // the ribbon and menus use, for buttons that are not commands. Null for a name the ribbon has no icon for.
+    static QIcon Icon(const QString& name);
+    // Ferrulo's application icon, 16 to 256 pixels: the window icon and the about box's picture.
+    static QIcon ApplicationIcon();
 
 private:
     QList<QAction*> ordered;

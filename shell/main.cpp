@@ -4,6 +4,7 @@
 int main(int argc, char** argv)
 {
     PrepareSnapshotPlatform(argc, argv);
+    PrepareTextOnlyPlatform(argc, argv);
     CFerrulo_App app(argc, argv);
     return app.Run();
 }

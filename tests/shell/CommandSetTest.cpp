@@ -1,9 +1,14 @@
 #include "shell/CommandSet.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
+#include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QSignalSpy>
@@ -25,6 +30,10 @@ private slots:
     void duplicatesMenuTriggersCommands();
     void duplicatesMenuFollowsEnabledState();
     void shortcutTriggersCommandInWindow();
+    void ribbonIconsAreOurOwnInEverySize();
+    void deletionAndCheckIconsDiffer();
+    void applicationIconHasEverySize();
+    void windowAndAboutBoxShowApplicationIcon();
 };
 
 void CommandSetTest::command_data()
@@ -359,6 +368,74 @@ void CommandSetTest::shortcutTriggersCommandInWindow()
         QTest::keyClick(&window, key.key, key.modifiers);
         QCOMPARE(triggered.count(), 1);
     }
+}
+
+void CommandSetTest::ribbonIconsAreOurOwnInEverySize()
+{
+    // A theme that does not exist: the ribbon must not need any.
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    CommandSet commands(nullptr);
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+    // The ribbon's buttons, the application menu, the quick access row and the about button.
+    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   32725, 32786, 32787,
+                   32790, 32724, 32793, 32794, 32707, 32704, 32705, 32706, 57664, 32700, 32701,
+                   32702, 32703, 32777, 32778, 32710, 32711, 57602, 57665, 57600, 57601, 57603}) {
+        const QIcon icon = commands.action(id)->icon();
+        QVERIFY2(!icon.isNull(), qPrintable(QString::number(id)));
+        QCOMPARE(icon.availableSizes(), sizes);
+    }
+    // The menu buttons of the View category and the Groups page of the Duplicates bar.
+    for (const char* name : {"preferences-desktop-theme", "preferences-desktop-wallpaper", "folder-saved-search"})
+        QCOMPARE(CommandSet::Icon(QString::fromLatin1(name)).availableSizes(), sizes);
+    QTest::ignoreMessage(QtWarningMsg, "No ribbon icon is drawn for \"no-such-icon\"");
+    QVERIFY(CommandSet::Icon(QStringLiteral("no-such-icon")).isNull());
+}
+
+void CommandSetTest::deletionAndCheckIconsDiffer()
+{
+    // The three deletions and the three check commands sit side by side: each must be told apart at a glance.
+    CommandSet commands(nullptr);
+    const QList<int> ids{431, 432, 433, 434, 435, 436};
+    for (int size : {16, 32}) {
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            for (qsizetype j = i + 1; j < ids.size(); ++j) {
+                const QImage first = commands.action(ids[i])->icon().pixmap(size, size).toImage();
+                const QImage second = commands.action(ids[j])->icon().pixmap(size, size).toImage();
+                QCOMPARE(first.size(), QSize(size, size));
+                QVERIFY2(first != second, qPrintable(QStringLiteral("%1 and %2").arg(ids[i]).arg(ids[j])));
+            }
+        }
+    }
+}
+
+void CommandSetTest::applicationIconHasEverySize()
+{
+    const QIcon icon = CommandSet::ApplicationIcon();
+    QList<QSize> sizes;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // Transparent around the drawing, drawn in the middle.
+        QCOMPARE(qAlpha(image.pixel(0, size.height() - 1)), 0);
+        QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
+    }
+}
+
+void CommandSetTest::windowAndAboutBoxShowApplicationIcon()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    QCOMPARE(frame.windowIcon().availableSizes(), CommandSet::ApplicationIcon().availableSizes());
+    QCOMPARE(frame.windowIcon().pixmap(48, 48).toImage(), CommandSet::ApplicationIcon().pixmap(48, 48).toImage());
+
+    CAboutDlg about(&frame);
+    const auto* picture = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
+    QVERIFY(picture != nullptr);
+    QCOMPARE(picture->pixmap().toImage(), CommandSet::ApplicationIcon().pixmap(64, 64).toImage());
 }
 
 QTEST_MAIN(CommandSetTest)
