@@ -276,3 +276,24 @@ TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
     EXPECT_EQ(t.groupList.resets, 1);
     EXPECT_EQ(FilesUnder(t.Root()).size(), 10u);
 }
+
+TEST(DeletionEngineTest, AllDuplicatesLeavesAFileThatAppearedWhereOneWasDeleted)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.Check("photo.jpg", "b");
+    DeletionEngine engine(t.index, t.Panes());
+    engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName());
+    ASSERT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
+    // A new file under the deleted one's name was never seen by a scan: it is not a duplicate to delete.
+    testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("photo.jpg", "new");
+
+    engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName());
+
+    EXPECT_TRUE(Exists(t.PathOf("b", "photo.jpg")));
+    EXPECT_FALSE(Exists(t.PathOf("c", "photo.jpg")));
+    EXPECT_EQ(t.index.groups.Find("photo.jpg"), nullptr); // finished: both duplicates marked once
+    const auto lines = t.log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Deleting file: " + t.PathOf("b", "photo.jpg")), 1);
+}
