@@ -68,7 +68,8 @@ void Warm(const std::string& root)
 {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        struct stat buffer {};
+        struct stat buffer {
+        };
         files += ::lstat(entry.path().c_str(), &buffer) == 0 ? 1 : 0;
     }
     if (files == 0)

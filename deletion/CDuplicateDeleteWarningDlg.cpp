@@ -8,8 +8,7 @@ namespace
 
 DeletionMode KnownMode(DeletionMode mode)
 {
-    return mode == DeletionMode::AllChecked || mode == DeletionMode::AllDuplicates ? mode
-                                                                                   : DeletionMode::SelectedGroup;
+    return mode == DeletionMode::AllChecked || mode == DeletionMode::AllDuplicates ? mode : DeletionMode::SelectedGroup;
 }
 
 } // namespace
@@ -48,5 +47,6 @@ CDuplicateDeleteWarningDlg::CDuplicateDeleteWarningDlg(DeletionMode deletionMode
 {
     setObjectName(QStringLiteral("CDuplicateDeleteWarningDlg"));
     SetTexts(tr("Duplicate Deletion Warning"), MessageFor(this->deletionMode, this->itemCount), tr("Are you sure!?"),
-             QIcon::fromTheme(QStringLiteral("dialog-warning"), style()->standardIcon(QStyle::SP_MessageBoxWarning)), tr("Warning"));
+             QIcon::fromTheme(QStringLiteral("dialog-warning"), style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+             tr("Warning"));
 }

@@ -8,5 +8,6 @@ CDuplicateRestartSearchDlg::CDuplicateRestartSearchDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CDuplicateRestartSearchDlg"));
     SetTexts(tr("Duplicate File Scan"), tr("Would you like to restart a new Duplicate Files Scan?"), QString(),
-             QIcon::fromTheme(QStringLiteral("dialog-question"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)), tr("Question"));
+             QIcon::fromTheme(QStringLiteral("dialog-question"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)),
+             tr("Question"));
 }

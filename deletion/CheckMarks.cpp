@@ -99,9 +99,10 @@ SelectionBadgeNumbers BadgeNumbersOf(const ScanIndex& index, const DuplicateGrou
 {
     SelectionBadgeNumbers numbers;
     numbers.groupChecked = group.checkedCount;
-    const auto memberCount =
-        static_cast<std::int64_t>(std::min<std::size_t>(group.members.size(), std::numeric_limits<std::int32_t>::max()));
-    numbers.remaining = group.deletedCount >= memberCount ? 1 : static_cast<std::int32_t>(memberCount - group.deletedCount);
+    const auto memberCount = static_cast<std::int64_t>(
+        std::min<std::size_t>(group.members.size(), std::numeric_limits<std::int32_t>::max()));
+    numbers.remaining =
+        group.deletedCount >= memberCount ? 1 : static_cast<std::int32_t>(memberCount - group.deletedCount);
     numbers.originalChecked = group.originalChecked;
     numbers.categoryCheckedOriginals = HasCategory(group) ? index.categories[group.category].checkedOriginals : 0;
     return numbers;

@@ -69,9 +69,8 @@ void DeletionCommands::DeleteAllSelected()
     const std::string selected = host.SelectedGroupName();
     if (selected.empty())
         return;
-    Run(DeletionMode::AllChecked, [&selected](DeletionEngine& engine) {
-        engine.ProcessCheckedInAllGroups(DeletionAction::Delete, selected);
-    });
+    Run(DeletionMode::AllChecked,
+        [&selected](DeletionEngine& engine) { engine.ProcessCheckedInAllGroups(DeletionAction::Delete, selected); });
 }
 
 void DeletionCommands::DeleteAllDuplicates()
@@ -133,11 +132,12 @@ bool DeletionCommands::OnProgress(const DeletionProgress& progress, int expected
         const int done = static_cast<int>(std::min<std::size_t>(progress.filesDone, static_cast<std::size_t>(INT_MAX)));
         progressDialog->setMaximum(std::max(progressDialog->maximum(), done));
         progressDialog->setValue(done);
-        progressDialog->setLabelText(tr("%1 of %2 files done\n%3")
-                                         .arg(done)
-                                         .arg(progressDialog->maximum())
-                                         .arg(QFile::decodeName(QByteArray(progress.currentPath.data(),
-                                                                           static_cast<qsizetype>(progress.currentPath.size())))));
+        progressDialog->setLabelText(
+            tr("%1 of %2 files done\n%3")
+                .arg(done)
+                .arg(progressDialog->maximum())
+                .arg(QFile::decodeName(
+                    QByteArray(progress.currentPath.data(), static_cast<qsizetype>(progress.currentPath.size())))));
         QApplication::processEvents();
     }
     return progressDialog && !progressDialog->wasCanceled();

@@ -15,7 +15,10 @@ class QDialog;
 
 class QWidget;
 
-// What the deletion commands need from the main frame. Implemented by the frame; tests use a fake.
+// What the deletion commands need from the main frame. Implemented by the frame; tests use a fake. Panes() hands
+// out the frame's adapters: OutputPaneDeletedLog for the "Deleted" tab, the members view, the duplicates pane's
+// group list and the frame itself (PruneCategoryList, ClearCheckCounters, the scan totals); a pane whose window
+// does not exist is passed as null.
 class DeletionCommandHost
 {
 public:

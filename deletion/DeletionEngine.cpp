@@ -179,8 +179,7 @@ bool DeletionEngine::ReportProgress(std::string_view path)
     return true;
 }
 
-void DeletionEngine::FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released,
-                                         bool keptAny)
+void DeletionEngine::FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny)
 {
     if (panes.membersView == nullptr)
         return;

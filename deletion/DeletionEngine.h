@@ -86,10 +86,10 @@ using DeletionProgressCallback = std::function<bool(const DeletionProgress&)>;
 
 // What the last deleting run did, for the command that started it.
 struct DeletionRunSummary {
-    std::size_t deleted = 0;     // files removed from the disk
-    std::size_t failed = 0;      // files the system refused to remove
-    std::size_t keptSafe = 0;    // duplicates kept because they are the original or the original is missing
-    std::size_t missing = 0;     // files already gone
+    std::size_t deleted = 0;  // files removed from the disk
+    std::size_t failed = 0;   // files the system refused to remove
+    std::size_t keptSafe = 0; // duplicates kept because they are the original or the original is missing
+    std::size_t missing = 0;  // files already gone
     bool cancelled = false;
 };
 

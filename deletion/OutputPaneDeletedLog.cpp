@@ -5,9 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 
-OutputPaneDeletedLog::OutputPaneDeletedLog(COutputWnd* outputPane) : outputPane(outputPane)
-{
-}
+OutputPaneDeletedLog::OutputPaneDeletedLog(COutputWnd* outputPane) : outputPane(outputPane) {}
 
 void OutputPaneDeletedLog::InsertDeletedLine(const std::string& line)
 {

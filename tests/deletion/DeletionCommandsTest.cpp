@@ -4,9 +4,9 @@
 #include "deletion/CDuplicateRestartSearchDlg.h"
 #include "deletion/DeletionCommands.h"
 #include "deletion/OutputPaneDeletedLog.h"
+#include "project/Settings.h"
 #include "results/COutputWnd.h"
 #include "results/OutputLogModel.h"
-#include "project/Settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -163,7 +163,10 @@ private slots:
             ++questions;
             if (dialog.objectName() == QLatin1String("CDuplicateDeleteWarningDlg")) {
                 const auto& warning = static_cast<CDuplicateDeleteWarningDlg&>(dialog);
-                [&] { QCOMPARE(warning.MessageLabel()->text(), QStringLiteral("You are about to delete ALL 5 duplicate files!")); }();
+                [&] {
+                    QCOMPARE(warning.MessageLabel()->text(),
+                             QStringLiteral("You are about to delete ALL 5 duplicate files!"));
+                }();
                 return int(QDialog::Accepted);
             }
             return answer;
@@ -228,8 +231,8 @@ private slots:
         engine.ProcessAllDuplicates(DeletionAction::Delete);
         pane.deletedModel()->Flush();
         QCOMPARE(pane.deletedModel()->rowCount(), before + 2);
-        QCOMPARE(pane.deletedModel()->LineAt(0),
-                 QStringLiteral("Deleting file: ") + QString::fromStdString(t.Root()) + QStringLiteral("b/caf\u00E9.jpg"));
+        QCOMPARE(pane.deletedModel()->LineAt(0), QStringLiteral("Deleting file: ") + QString::fromStdString(t.Root()) +
+                                                     QStringLiteral("b/caf\u00E9.jpg"));
         QVERIFY(pane.deletedModel()->LineAt(1).startsWith(QStringLiteral("Skipping original file deletion: ")));
     }
 

@@ -110,7 +110,8 @@ private slots:
     {
         CDuplicateRestartSearchDlg dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Duplicate File Scan"));
-        QCOMPARE(dialog.MessageLabel()->text(), QStringLiteral("Would you like to restart a new Duplicate Files Scan?"));
+        QCOMPARE(dialog.MessageLabel()->text(),
+                 QStringLiteral("Would you like to restart a new Duplicate Files Scan?"));
         QVERIFY(dialog.SecondLabel()->text().isEmpty());
         QCOMPARE(dialog.SettingsKey(), QStringLiteral("RestartScan"));
         QVERIFY(dialog.DoNotShowAgainBox()->isEnabled());

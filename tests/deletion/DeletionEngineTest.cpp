@@ -59,7 +59,8 @@ TEST(DeletionEngineTest, CountsOfTheThreeModes)
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "photo.jpg"), 4);
     EXPECT_EQ(engine.CountForDeletion(static_cast<DeletionMode>(7), "photo.jpg"), 0);
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "unknown.jpg"), 0);
-    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+    for (const DeletionMode mode :
+         {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
         EXPECT_EQ(engine.CountForDeletion(mode, ""), 0);
         EXPECT_EQ(engine.DeleteForMode(mode, ""), 0);
     }
@@ -81,8 +82,9 @@ TEST(DeletionEngineTest, SelectedGroupDeletesCheckedDuplicatesAndSkipsTheOrigina
 
     EXPECT_EQ(engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName()), 0);
 
-    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "photo.jpg"),
-                                                     "Skipping original file deletion: " + t.PathOf("a", "photo.jpg")}));
+    EXPECT_EQ(t.log.Lines(),
+              (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "photo.jpg"),
+                                        "Skipping original file deletion: " + t.PathOf("a", "photo.jpg")}));
     EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
     EXPECT_TRUE(Exists(t.PathOf("a", "photo.jpg")));
     EXPECT_TRUE(Exists(t.PathOf("c", "photo.jpg")));
@@ -172,9 +174,10 @@ TEST(DeletionEngineTest, AllCheckedDeletesAcrossGroupsAndRemovesFinishedGroups)
     EXPECT_FALSE(Exists(t.PathOf("b", "song.mp3")));
     EXPECT_TRUE(Exists(t.PathOf("a", "notes.txt")));
     // Key order: notes.txt, photo.jpg, song.mp3; newest first.
-    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "song.mp3"),
-                                                     "Deleting file: " + t.PathOf("b", "photo.jpg"),
-                                                     "Skipping original file deletion: " + t.PathOf("a", "notes.txt")}));
+    EXPECT_EQ(t.log.Lines(),
+              (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "song.mp3"),
+                                        "Deleting file: " + t.PathOf("b", "photo.jpg"),
+                                        "Skipping original file deletion: " + t.PathOf("a", "notes.txt")}));
     // song.mp3 is finished, but only groups with a row in the list are erased.
     EXPECT_NE(t.index.groups.Find("song.mp3"), nullptr);
     EXPECT_EQ(t.Group("song.mp3").checkedCount, 0);
@@ -186,13 +189,14 @@ TEST(DeletionEngineTest, AllCheckedDeletesAcrossGroupsAndRemovesFinishedGroups)
     EXPECT_EQ(t.frame.prunes, 1);
     // Nothing failed: every category's checkedCount is cleared, checkedOriginals kept.
     EXPECT_EQ(t.index.categories[7].checkedCount, 0);
-    EXPECT_EQ(t.index.categories[7].checkedOriginals, 0); // originalIndex unknown until listed
+    EXPECT_EQ(t.index.categories[7].checkedOriginals, 0);        // originalIndex unknown until listed
     EXPECT_EQ(t.frame.prunedKeep, (std::set<int>{Graphics, 7})); // Music lost its only duplicate
 }
 
 TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesListAndIndexInModesOneAndTwo)
 {
-    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+    for (const DeletionMode mode :
+         {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
         SCOPED_TRACE(static_cast<int>(mode));
         ScannedTree t;
         t.AddFile("a", "pair.jpg");
@@ -271,4 +275,25 @@ TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
     EXPECT_NE(t.index.groups.Find("photo.jpg"), nullptr);
     EXPECT_EQ(t.groupList.resets, 1);
     EXPECT_EQ(FilesUnder(t.Root()).size(), 10u);
+}
+
+TEST(DeletionEngineTest, AllDuplicatesLeavesAFileThatAppearedWhereOneWasDeleted)
+{
+    ScannedTree t;
+    MakeGallery(t);
+    t.ShowCategory(Graphics, "photo.jpg");
+    t.Check("photo.jpg", "b");
+    DeletionEngine engine(t.index, t.Panes());
+    engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName());
+    ASSERT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
+    // A new file under the deleted one's name was never seen by a scan: it is not a duplicate to delete.
+    testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("photo.jpg", "new");
+
+    engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName());
+
+    EXPECT_TRUE(Exists(t.PathOf("b", "photo.jpg")));
+    EXPECT_FALSE(Exists(t.PathOf("c", "photo.jpg")));
+    EXPECT_EQ(t.index.groups.Find("photo.jpg"), nullptr); // finished: both duplicates marked once
+    const auto lines = t.log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Deleting file: " + t.PathOf("b", "photo.jpg")), 1);
 }

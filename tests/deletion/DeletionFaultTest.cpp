@@ -69,11 +69,11 @@ enum class Victim {
 };
 
 struct FaultSetup {
-    std::string victimPath;      // the checked member the fault is about
+    std::string victimPath; // the checked member the fault is about
     Victim victim = Victim::Stays;
-    std::string line;            // the line written for it ("" for none)
-    bool groupKept = false;      // the other checked duplicate stays too
-    bool originalGone = false;   // the original was gone before the run
+    std::string line;          // the line written for it ("" for none)
+    bool groupKept = false;    // the other checked duplicate stays too
+    bool originalGone = false; // the original was gone before the run
 };
 
 using FaultBuilder = std::function<std::optional<FaultSetup>(ScannedTree&, ScriptedRemover&, Undo&)>;
@@ -104,107 +104,111 @@ std::vector<Fault> Faults()
                           ::unlink(victim(t).c_str());
                           return FaultSetup{victim(t), Victim::Missing, "", false};
                       }});
-    faults.push_back({"replaced by a folder", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                          ::unlink(victim(t).c_str());
-                          ::mkdir(victim(t).c_str(), 0755);
-                          testing_tree::Folder(::open(victim(t).c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("inner");
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Could not delete file: " + victim(t) + " (" + Reason(EISDIR) + ")"};
-                      }});
+    faults.push_back(
+        {"replaced by a folder", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+             ::unlink(victim(t).c_str());
+             ::mkdir(victim(t).c_str(), 0755);
+             testing_tree::Folder(::open(victim(t).c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("inner");
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Could not delete file: " + victim(t) + " (" + Reason(EISDIR) + ")"};
+         }});
     faults.push_back({"replaced by a file of another size",
                       [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
                               .WriteFile("photo.jpg", std::string(1000, 'z'));
                           return FaultSetup{victim(t), Victim::Removed, "Deleting file: " + victim(t)};
                       }});
-    faults.push_back({"read-only folder", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
-                          const std::string folder = t.FolderKey("b");
-                          if (!IsRoot()) {
-                              ::chmod(folder.c_str(), 0555);
-                              undo.Add([folder] { ::chmod(folder.c_str(), 0755); });
-                              return FaultSetup{victim(t), Victim::Stays,
-                                                "Could not delete file: " + victim(t) + " (" + Reason(EACCES) + ")"};
-                          }
-                          // The superuser ignores permissions, but not the immutable attribute.
-                          const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-                          int flags = 0;
-                          if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-                              if (fd >= 0)
-                                  ::close(fd);
-                              return std::nullopt;
-                          }
-                          const int original = flags;
-                          flags |= FS_IMMUTABLE_FL;
-                          const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-                          ::close(fd);
-                          if (!set)
-                              return std::nullopt;
-                          undo.Add([folder, original] {
-                              const int again = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-                              int restored = original;
-                              ::ioctl(again, FS_IOC_SETFLAGS, &restored);
-                              ::close(again);
-                          });
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Could not delete file: " + victim(t) + " (" + Reason(EPERM) + ")"};
-                      }});
-    faults.push_back({"read-only file system",
-                      [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
-                          const std::string folder = t.FolderKey("b");
-                          if (!IsRoot() || ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-                              return std::nullopt;
-                          undo.Add([folder] { ::umount2(folder.c_str(), MNT_DETACH); });
-                          if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-                              return std::nullopt;
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Could not delete file: " + victim(t) + " (" + Reason(EROFS) + ")"};
-                      }});
-    faults.push_back({"busy (a mount point)", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
-                          const std::string target = victim(t);
-                          const std::string source = t.Root() + "elsewhere.bin";
-                          testing_tree::Folder(::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("elsewhere.bin");
-                          if (!IsRoot() || ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-                              return std::nullopt;
-                          undo.Add([target] { ::umount2(target.c_str(), MNT_DETACH); });
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Could not delete file: " + victim(t) + " (" + Reason(EBUSY) + ")"};
-                      }});
-    faults.push_back({"hard link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                          ::unlink(victim(t).c_str());
-                          if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
-                              return std::nullopt;
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Skipping file that is the original itself: " + victim(t)};
-                      }});
-    faults.push_back({"symbolic link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                          ::unlink(victim(t).c_str());
-                          testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
-                              .Link("../a/photo.jpg", "photo.jpg");
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Skipping file that is the original itself: " + victim(t)};
-                      }});
-    faults.push_back({"the original a symbolic link to it", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                          ::unlink(t.PathOf("a", "photo.jpg").c_str());
-                          testing_tree::Folder(::open(t.FolderKey("a").c_str(), O_RDONLY | O_DIRECTORY))
-                              .Link("../b/photo.jpg", "photo.jpg");
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Skipping file that is the original itself: " + victim(t)};
-                      }});
+    faults.push_back(
+        {"read-only folder", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
+             const std::string folder = t.FolderKey("b");
+             if (!IsRoot()) {
+                 ::chmod(folder.c_str(), 0555);
+                 undo.Add([folder] { ::chmod(folder.c_str(), 0755); });
+                 return FaultSetup{victim(t), Victim::Stays,
+                                   "Could not delete file: " + victim(t) + " (" + Reason(EACCES) + ")"};
+             }
+             // The superuser ignores permissions, but not the immutable attribute.
+             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+             int flags = 0;
+             if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+                 if (fd >= 0)
+                     ::close(fd);
+                 return std::nullopt;
+             }
+             const int original = flags;
+             flags |= FS_IMMUTABLE_FL;
+             const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+             ::close(fd);
+             if (!set)
+                 return std::nullopt;
+             undo.Add([folder, original] {
+                 const int again = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+                 int restored = original;
+                 ::ioctl(again, FS_IOC_SETFLAGS, &restored);
+                 ::close(again);
+             });
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Could not delete file: " + victim(t) + " (" + Reason(EPERM) + ")"};
+         }});
+    faults.push_back(
+        {"read-only file system", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
+             const std::string folder = t.FolderKey("b");
+             if (!IsRoot() || ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return std::nullopt;
+             undo.Add([folder] { ::umount2(folder.c_str(), MNT_DETACH); });
+             if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                 return std::nullopt;
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Could not delete file: " + victim(t) + " (" + Reason(EROFS) + ")"};
+         }});
+    faults.push_back(
+        {"busy (a mount point)", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
+             const std::string target = victim(t);
+             const std::string source = t.Root() + "elsewhere.bin";
+             testing_tree::Folder(::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("elsewhere.bin");
+             if (!IsRoot() || ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return std::nullopt;
+             undo.Add([target] { ::umount2(target.c_str(), MNT_DETACH); });
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Could not delete file: " + victim(t) + " (" + Reason(EBUSY) + ")"};
+         }});
+    faults.push_back(
+        {"hard link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+             ::unlink(victim(t).c_str());
+             if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
+                 return std::nullopt;
+             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
+         }});
+    faults.push_back(
+        {"symbolic link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+             ::unlink(victim(t).c_str());
+             testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
+                 .Link("../a/photo.jpg", "photo.jpg");
+             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
+         }});
+    faults.push_back(
+        {"the original a symbolic link to it",
+         [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+             ::unlink(t.PathOf("a", "photo.jpg").c_str());
+             testing_tree::Folder(::open(t.FolderKey("a").c_str(), O_RDONLY | O_DIRECTORY))
+                 .Link("../b/photo.jpg", "photo.jpg");
+             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
+         }});
     faults.push_back({"original missing", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           ::unlink(t.PathOf("a", "photo.jpg").c_str());
-                          FaultSetup setup{victim(t), Victim::Stays,
-                                           "Original file is missing, keeping its duplicates: " + t.PathOf("a", "photo.jpg"),
-                                           true};
+                          FaultSetup setup{
+                              victim(t), Victim::Stays,
+                              "Original file is missing, keeping its duplicates: " + t.PathOf("a", "photo.jpg"), true};
                           setup.originalGone = true;
                           return setup;
                       }});
-    faults.push_back({"original replaced by a folder", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                          ::unlink(t.PathOf("a", "photo.jpg").c_str());
-                          ::mkdir(t.PathOf("a", "photo.jpg").c_str(), 0755);
-                          return FaultSetup{victim(t), Victim::Stays,
-                                            "Original file is missing, keeping its duplicates: " + t.PathOf("a", "photo.jpg"),
-                                            true};
-                      }});
+    faults.push_back(
+        {"original replaced by a folder", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+             ::unlink(t.PathOf("a", "photo.jpg").c_str());
+             ::mkdir(t.PathOf("a", "photo.jpg").c_str(), 0755);
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Original file is missing, keeping its duplicates: " + t.PathOf("a", "photo.jpg"), true};
+         }});
     faults.push_back({"the original's folder reached through a second root",
                       [](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           testing_tree::Folder(::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY)).Link("a", "alias");
@@ -216,7 +220,8 @@ std::vector<Fault> Faults()
                       [](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
                           const std::string mountPoint = t.FolderKey("mounted");
                           ::mkdir(mountPoint.c_str(), 0755);
-                          if (!IsRoot() || ::mount(t.FolderKey("a").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                          if (!IsRoot() ||
+                              ::mount(t.FolderKey("a").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
                               return std::nullopt;
                           undo.Add([mountPoint] { ::umount2(mountPoint.c_str(), MNT_DETACH); });
                           t.IndexFile(mountPoint, "photo.jpg", 6);
@@ -224,14 +229,16 @@ std::vector<Fault> Faults()
                           return FaultSetup{path, Victim::Stays, "Skipping file that is the original itself: " + path};
                       }});
     for (const int error : {EACCES, EPERM, EROFS, EBUSY, EIO}) {
-        faults.push_back({"removal refused (injected)", [=](ScannedTree& t, ScriptedRemover& remover, Undo&) -> std::optional<FaultSetup> {
+        faults.push_back({"removal refused (injected)",
+                          [=](ScannedTree& t, ScriptedRemover& remover, Undo&) -> std::optional<FaultSetup> {
                               remover.removeFailures[victim(t)] = error;
                               return FaultSetup{victim(t), Victim::Stays,
                                                 "Could not delete file: " + victim(t) + " (" + Reason(error) + ")"};
                           }});
     }
     for (const int error : {EACCES, EIO}) {
-        faults.push_back({"status refused (injected)", [=](ScannedTree& t, ScriptedRemover& remover, Undo&) -> std::optional<FaultSetup> {
+        faults.push_back({"status refused (injected)",
+                          [=](ScannedTree& t, ScriptedRemover& remover, Undo&) -> std::optional<FaultSetup> {
                               remover.probeFailures[victim(t)] = error;
                               return FaultSetup{victim(t), Victim::Stays,
                                                 "Could not delete file: " + victim(t) + " (" + Reason(error) + ")"};
@@ -334,7 +341,8 @@ void ExpectNothingLost(ScannedTree& t, DeletionMode mode, const std::map<std::st
 TEST(DeletionFaultTest, FaultsLoseNothingInAnyMode)
 {
     const auto faults = Faults();
-    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+    for (const DeletionMode mode :
+         {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
         for (const Fault& fault : faults) {
             SCOPED_TRACE(std::string(fault.name) + ", mode " + std::to_string(static_cast<int>(mode)));
             ScannedTree t;
@@ -394,11 +402,11 @@ TEST(DeletionFaultTest, FaultsLoseNothingInAnyMode)
 TEST(DeletionFaultTest, AwkwardNamesAreRemovedByTheirExactBytes)
 {
     const std::string names[] = {
-        "caf\xE9.jpg",         // Latin-1, not UTF-8
-        "line\nfeed.jpg",      // a newline inside the name
+        "caf\xE9.jpg",                  // Latin-1, not UTF-8
+        "line\nfeed.jpg",               // a newline inside the name
         std::string(251, 'n') + ".jpg", // 255 bytes
-        "-rf .jpg",             // looks like options to a shell command
-        "$(touch pwned).jpg",   // would run in a shell
+        "-rf .jpg",                     // looks like options to a shell command
+        "$(touch pwned).jpg",           // would run in a shell
         "*.jpg",
     };
     ScannedTree t;
@@ -512,7 +520,8 @@ TEST(DeletionFaultTest, AHundredThousandCheckedMembers)
 
 TEST(DeletionFaultTest, CancelStopsAfterTheCurrentFileWithEverythingConsistent)
 {
-    for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
+    for (const DeletionMode mode :
+         {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
         SCOPED_TRACE(static_cast<int>(mode));
         ScannedTree t;
         for (const char* folder : {"a", "b", "c", "d", "e"})

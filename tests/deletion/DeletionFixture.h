@@ -40,7 +40,8 @@ inline std::map<std::string, std::uint64_t> FilesUnder(const std::string& root)
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        struct stat buffer {};
+        struct stat buffer {
+        };
         if (::lstat(it->path().c_str(), &buffer) == 0 && !S_ISDIR(buffer.st_mode))
             files[it->path().string()] = static_cast<std::uint64_t>(buffer.st_size);
     }
@@ -49,7 +50,8 @@ inline std::map<std::string, std::uint64_t> FilesUnder(const std::string& root)
 
 inline bool Exists(const std::string& path)
 {
-    struct stat buffer {};
+    struct stat buffer {
+    };
     return ::lstat(path.c_str(), &buffer) == 0;
 }
 

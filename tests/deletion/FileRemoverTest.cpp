@@ -16,7 +16,8 @@ namespace
 
 bool Exists(const std::string& path)
 {
-    struct stat buffer {};
+    struct stat buffer {
+    };
     return ::lstat(path.c_str(), &buffer) == 0;
 }
 
@@ -34,9 +35,16 @@ TEST(FileRemoverTest, OnlyPlainNamesAreAccepted)
         std::string name;
         bool plain;
     } cases[] = {
-        {"a.txt", true}, {"\xff\xfe", true},       {"with\nnewline", true}, {"", false},
-        {".", false},    {"..", false},            {"a/b", false},          {std::string("a\0b", 3), false},
-        {"...", true},   {std::string(255, 'x'), true},
+        {"a.txt", true},
+        {"\xff\xfe", true},
+        {"with\nnewline", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {std::string("a\0b", 3), false},
+        {"...", true},
+        {std::string(255, 'x'), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::IsPlainFileName(c.name), c.plain) << c.name;
@@ -98,7 +106,8 @@ TEST(FileRemoverTest, ManyFoldersAndLongPaths)
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < folders; ++i) {
             const std::error_code error = remover.Remove(tree.Path() + "f" + std::to_string(i) + "/", "x.txt");
-            EXPECT_EQ(error, round == 0 ? std::error_code() : std::make_error_code(std::errc::no_such_file_or_directory));
+            EXPECT_EQ(error,
+                      round == 0 ? std::error_code() : std::make_error_code(std::errc::no_such_file_or_directory));
         }
     }
     platform::FileStatus status;
