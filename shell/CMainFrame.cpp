@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateClient();
     WireResultPanes();
     WireCommands();
+    WireDeletionCommands();
     WireDocumentationView();
     connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
@@ -149,6 +150,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(autoScanTimer, &QTimer::timeout, this, &CMainFrame::OnAutoScanTimer);
     startupTimer->start();
 }
+
 
 CMainFrame::~CMainFrame() = default;
 
@@ -462,13 +464,6 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-// The deletion and check-mark commands arrive with their panes.
-void CMainFrame::OnDeleteSelected() {}
-void CMainFrame::OnDeleteAllSelected() {}
-void CMainFrame::OnDeleteAllDuplicates() {}
-void CMainFrame::OnCheckAllDuplicates() {}
-void CMainFrame::OnCheckNone() {}
-void CMainFrame::OnInvertSelection() {}
 
 void CMainFrame::OnGeneralSettings()
 {

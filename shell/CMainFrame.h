@@ -10,6 +10,7 @@
 #include <memory>
 
 class CIniFile;
+class DeletionCommands;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
 class COrlentaDoc;
@@ -86,6 +87,9 @@ public:
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
     // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.
     CIniFile* projectFile() const { return iniFile.get(); }
+    // Counts, confirms and runs the three deletion commands; made on first use.
+    DeletionCommands* deletionCommands();
+
     // The selection relay (CMainFrameRelay.cpp).
     // After the scan sheet has closed: empties the lists and the members view, recounts the categories, refills
     // the category list, selects its first row and reports it. With no checked drive and no checked folder
@@ -170,6 +174,10 @@ private:
     void CreateClient();
     void WireResultPanes();
     void WireCommands();
+    // The check-mark and deletion commands (CMainFrameDeletion.cpp).
+    void WireDeletionCommands();
+    void ApplyCheckCommand(int command);
+    void UpdateDeleteSelectedCommand();
     void OnShowGroupTimer();
     // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
     void WireEditCommands();
@@ -209,6 +217,9 @@ private:
     CXtendedSplitterWnd* clientSplitter = nullptr;
     QPointer<CIterationsListFormView> membersWidget;
     QPointer<CIEDemoView> documentationBrowser;
+    class DeletionHost;
+    std::shared_ptr<DeletionHost> deletionHost; // shared: its type is complete only where it is made
+    DeletionCommands* deletion = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

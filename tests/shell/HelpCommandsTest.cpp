@@ -2,6 +2,7 @@
 #include "shell/CFerrulo_App.h"
 #include "shell/CIEDemoView.h"
 #include "shell/CMainFrame.h"
+#include "results/CIterationsListFormView.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 #include "shell/MakerLinks.h"
