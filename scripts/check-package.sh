@@ -49,6 +49,7 @@ icon_sizes="16 22 24 32 48 64 128 256"
     echo "usr/share/man/man1/ferrulo-cli.1.gz"
     echo "usr/share/doc/ferrulo/README.md"
     echo "usr/share/doc/ferrulo/copyright"
+    echo "usr/share/doc/ferrulo/changelog.gz"
     for page in docs/*.png docs/*.md; do echo "usr/share/doc/ferrulo/$page"; done
 } | sort >"$work/expected"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/actual"

@@ -14,8 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("aboutIcon"));
-    // Icon 128 is the application's own icon.
-    iconLabel->setPixmap(CommandSet::ApplicationIcon().pixmap(64, 64));
+    // Icon 128, the application's own icon, at the size desktop about boxes show it.
+    iconLabel->setPixmap(CommandSet::ApplicationIcon().pixmap(128, 128));
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto* versionLabel = new QLabel(QStringLiteral("Ferrulo, Version 2.17.115.2699"), this);

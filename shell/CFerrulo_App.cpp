@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -61,25 +60,14 @@ QString VersionText()
 void PrepareTextOnlyPlatform(int argc, char** argv)
 {
     QStringList arguments;
-    bool printsOnly = false;
-    bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i) {
-        const char* argument = argv[i];
-        arguments << QString::fromLocal8Bit(argument);
-        if (i == 0 || optionsEnded)
-            continue;
-        optionsEnded = std::strcmp(argument, "--") == 0;
-        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
-            if (std::strcmp(argument, option) == 0)
-                printsOnly = true;
-        }
-    }
-    // Only now: with --help or --version the parser would print and end the process.
-    if (printsOnly || !ParseStartupOptions(arguments).error.isEmpty())
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartupOptions options = ParseStartupOptions(arguments, TextRequests::Report);
+    if (options.printsOnly || !options.error.isEmpty())
         qputenv("QT_QPA_PLATFORM", "minimal");
 }
 
-StartupOptions ParseStartupOptions(const QStringList& arguments)
+StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests textRequests)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ferrulo finds files of the same name and removes the copies."));
@@ -111,9 +99,15 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.error = parser.errorText();
         return options;
     }
-    if (parser.isSet(QStringLiteral("help")))
+    const bool help = parser.isSet(QStringLiteral("help"));
+    const bool helpAll = parser.isSet(QStringLiteral("help-all"));
+    if ((help || helpAll || parser.isSet(version)) && textRequests == TextRequests::Report) {
+        options.printsOnly = true;
+        return options;
+    }
+    if (help)
         parser.showHelp(0); // prints on standard output and ends the process
-    if (parser.isSet(QStringLiteral("help-all")))
+    if (helpAll)
         parser.process(arguments); // the only way to Qt's own options in the help; ends the process
     if (parser.isSet(version)) {
         std::fputs(qPrintable(VersionText()), stdout);

@@ -19,10 +19,17 @@ struct StartupOptions {
     QString snapshotDialog; // empty: the main window itself
     QString snapshotScanFolder; // scanned through the engine before the snapshot, so the panes show results
     QString error;        // not empty when the command line cannot be used
+    bool printsOnly = false; // --help, --help-all or --version, when not printed at once
 };
 
-// Parses the command line; --help and --version print on standard output and end the process with status 0.
-StartupOptions ParseStartupOptions(const QStringList& arguments);
+// What ParseStartupOptions does with --help, --help-all and --version.
+enum class TextRequests {
+    PrintAndExit, // print on standard output and end the process with status 0
+    Report,       // only set printsOnly (there may be no application object yet to print with)
+};
+
+StartupOptions ParseStartupOptions(const QStringList& arguments,
+                                   TextRequests textRequests = TextRequests::PrintAndExit);
 
 // What --version prints: the program, the package and its version, then the copyright line.
 QString VersionText();

@@ -435,7 +435,7 @@ void CommandSetTest::windowAndAboutBoxShowApplicationIcon()
     CAboutDlg about(&frame);
     const auto* picture = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
     QVERIFY(picture != nullptr);
-    QCOMPARE(picture->pixmap().toImage(), CommandSet::ApplicationIcon().pixmap(64, 64).toImage());
+    QCOMPARE(picture->pixmap().toImage(), CommandSet::ApplicationIcon().pixmap(128, 128).toImage());
 }
 
 QTEST_MAIN(CommandSetTest)

@@ -20,12 +20,12 @@ def run_app(*args):
 
 class HelpAndVersion(unittest.TestCase):
     def test_help_without_display(self):
-        for option in ("--help", "-h", "--help-all"):
+        for option in ("--help", "-h", "--help-all", "-hv"):
             with self.subTest(option=option):
                 result = run_app(option)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 out = result.stdout.decode()
-                self.assertTrue(out.startswith("Usage: "), out)
+                self.assertTrue(out.startswith("Usage: %s [options] [file]\n" % APP), out)
                 for listed in ("--snapshot", "--version", "--help"):
                     self.assertIn(listed, out)
 
