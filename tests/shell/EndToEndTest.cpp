@@ -1,0 +1,300 @@
+// The whole road a user takes: scan a real folder tree through the scan dialog, find the results in the panes,
+// check duplicates, delete them with the confirmations answered, and find the disk as it should be.
+
+#include "deletion/DeletionCommands.h"
+#include "project/Settings.h"
+#include "results/CIterationsListFormView.h"
+#include "results/CListBoxCategories.h"
+#include "results/CListBox_Duplicates_DockingPane.h"
+#include "results/COutputWnd.h"
+#include "results/CategorySummary.h"
+#include "results/MemberListModel.h"
+#include "results/OutputLogModel.h"
+#include "scan/GroupIndex.h"
+#include "shell/CMainFrame.h"
+#include "shell/CPropertySheetScan.h"
+#include "shell/CSearchLocations_LogicalDrives.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <array>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QStringList chooserAnswers;
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    QTest::qWait(15); // creation times a few milliseconds apart decide the originals
+}
+
+QStringList Lines(OutputLogModel* model)
+{
+    model->Flush();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->LineAt(row);
+    return lines;
+}
+
+bool RowsEnded(const QTreeWidget* list)
+{
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString state = list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn);
+        if (state != QLatin1String("COMPLETED"))
+            return false;
+    }
+    return list->topLevelItemCount() > 0;
+}
+
+int RowWithKey(const CListBoxCategories* list, int key)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->ItemKey(row) == key)
+            return row;
+    }
+    return -1;
+}
+
+int RowOfGroup(const CListBoxCategories* list, const std::string& name)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->ItemFileName(row) == name)
+            return row;
+    }
+    return -1;
+}
+
+// What the index says after the run, counted again from the members: the counters must agree with it.
+void CheckCountersAgainstARecount()
+{
+    ScanIndex& index = TheScanIndex();
+    std::array<std::int32_t, CategoryTableSize> checkedByCategory{};
+    index.groups.ForEach([&checkedByCategory](const DuplicateGroup& group) {
+        std::int32_t checked = 0, deleted = 0;
+        for (const GroupMember member : group.members) {
+            checked += member.IsChecked() ? 1 : 0;
+            deleted += member.deleted != 0 ? 1 : 0;
+            if (member.IsChecked() && member.deleted == 0)
+                ++checkedByCategory[static_cast<std::size_t>(group.category)];
+        }
+        QCOMPARE(group.checkedCount, checked);
+        QCOMPARE(group.deletedCount, deleted);
+    });
+    for (int category = 0; category < UsedCategoryCount; ++category)
+        QCOMPARE(index.categories[category].checkedCount, checkedByCategory[static_cast<std::size_t>(category)]);
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void scanThroughTheDialogThenDeleteAndCheckTheDisk();
+
+private:
+    QString Path(const QString& relative) const { return tree->filePath(relative); }
+    void ScanThroughTheDialog(CMainFrame& frame);
+    void SelectGroup(CMainFrame& frame, int category, const std::string& name);
+    void CheckRows(CMainFrame& frame, const QList<int>& rows);
+
+    std::unique_ptr<QTemporaryDir> tree;
+    std::unique_ptr<QTemporaryDir> projectFolder;
+    ScanPageDialogs previousDialogs;
+};
+
+void EndToEndTest::init()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
+              QStringLiteral("Ferrulo v2.17"))
+        .clear();
+    projectFolder = std::make_unique<QTemporaryDir>();
+    WriteStringSetting(QString(), projectFolder->path());
+    tree = std::make_unique<QTemporaryDir>();
+    // Made in this order, so the copy in "a" is each group's original.
+    WriteFile(Path("a/photo.jpg"), "original photo");
+    WriteFile(Path("a/notes.txt"), "notes");
+    WriteFile(Path("a/song.mp3"), "song");
+    WriteFile(Path("b/photo.jpg"), "copy of photo");
+    WriteFile(Path("b/notes.txt"), "other notes");
+    WriteFile(Path("b/song.mp3"), "song again");
+    WriteFile(Path("b/only-here.dat"), "unique");
+    WriteFile(Path("c/photo.jpg"), "third photo");
+    // The original itself under a second name: a hard link is never a copy to delete.
+    QDir().mkpath(Path("c"));
+    QCOMPARE(::link(QFile::encodeName(Path("a/song.mp3")).constData(),
+                    QFile::encodeName(Path("c/song.mp3")).constData()),
+             0);
+
+    ScanPageDialogs injected;
+    injected.chooseFolder = [](QWidget*, const QString&, const QString&) {
+        return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
+    };
+    injected.inform = [](QWidget*, const QString&, const QString&) {};
+    injected.confirm = [](QWidget*, const QString&, const QString&) { return true; };
+    previousDialogs = CSearchLocations_LogicalDrives::SetDialogs(injected);
+    CSearchLocations_LogicalDrives::SetDriveInventorySource([] { return std::vector<DriveInfo>{}; });
+}
+
+void EndToEndTest::cleanup()
+{
+    CSearchLocations_LogicalDrives::SetDialogs(previousDialogs);
+    CSearchLocations_LogicalDrives::SetDriveInventorySource(nullptr);
+}
+
+// Drives the modal sheet the way a user would, from inside its own event loop.
+void EndToEndTest::ScanThroughTheDialog(CMainFrame& frame)
+{
+    bool driven = false;
+    auto* driver = new QTimer(&frame);
+    driver->setInterval(20);
+    connect(driver, &QTimer::timeout, &frame, [&driven, driver, this] {
+        auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        CSearchLocations_LogicalDrives* page = sheet->page();
+        if (!driven) {
+            driven = true;
+            chooserAnswers = {Path("a"), Path("b"), Path("c")};
+            for (int i = 0; i < 3; ++i)
+                page->AddAdditionalFolder();
+            return;
+        }
+        if (RowsEnded(page->foldersList())) {
+            driver->stop();
+            QTest::mouseClick(sheet->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+    });
+    driver->start();
+    frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
+    QVERIFY(driven);
+    QVERIFY(!driver->isActive());
+    QTRY_VERIFY(!frame.showGroupTimer()->isActive());
+}
+
+void EndToEndTest::SelectGroup(CMainFrame& frame, int category, const std::string& name)
+{
+    const int categoryRow = RowWithKey(frame.categoryList(), category);
+    QVERIFY(categoryRow >= 0);
+    frame.categoryList()->SetCurrentSelection(categoryRow);
+    frame.OnCategorySelected(categoryRow);
+    QTRY_VERIFY(!frame.showGroupTimer()->isActive());
+    const int groupRow = RowOfGroup(frame.duplicatesList(), name);
+    QVERIFY(groupRow >= 0);
+    frame.duplicatesList()->SetCurrentSelection(groupRow);
+    frame.OnGroupSelected(groupRow);
+    QCOMPARE(frame.membersView()->groupName(), name);
+}
+
+void EndToEndTest::CheckRows(CMainFrame& frame, const QList<int>& rows)
+{
+    CIterationsListFormView* view = frame.membersView();
+    for (const int row : rows) {
+        const QList<QModelIndex> memberRows = view->MemberRows();
+        QVERIFY2(row < memberRows.size(), qPrintable(QString::number(memberRows.size())));
+        view->members()->setData(memberRows.at(row), Qt::Checked, Qt::CheckStateRole);
+    }
+}
+
+void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
+{
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.show();
+    ScanThroughTheDialog(frame);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The scan reached the frame and the panes: photo.jpg (Graphics), notes.txt (Old Documents), song.mp3 (Music).
+    QCOMPARE(frame.scanGroups, qint64(4));
+    QCOMPARE(frame.scanDuplicates, qint64(5));
+    QVERIFY(RowWithKey(frame.categoryList(), 2) >= 0);
+    QVERIFY(RowWithKey(frame.categoryList(), 3) >= 0);
+    QVERIFY(RowWithKey(frame.categoryList(), 7) >= 0);
+
+    DeletionCommands* commands = frame.deletionCommands();
+    QStringList asked;
+    commands->SetDialogRunner([&asked](QDialog& dialog) {
+        asked << dialog.objectName();
+        // The deletion is confirmed; a new scan afterwards is declined.
+        return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
+                                                                                   : int(QDialog::Accepted);
+    });
+    QAction* deleteSelected = frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES);
+
+    // 1. "Delete Selected": both copies of photo.jpg checked, and the original too; the original stays.
+    SelectGroup(frame, 2, "photo.jpg");
+    QVERIFY(!deleteSelected->isEnabled());
+    CheckRows(frame, {0, 1, 2});
+    QVERIFY(deleteSelected->isEnabled());
+    deleteSelected->trigger();
+    QCOMPARE(asked, QStringList{"CDuplicateDeleteWarningDlg"});
+    QVERIFY(QFile::exists(Path("a/photo.jpg")));
+    QVERIFY(!QFile::exists(Path("b/photo.jpg")));
+    QVERIFY(!QFile::exists(Path("c/photo.jpg")));
+    const QStringList deletedLines = Lines(frame.outputWnd()->deletedModel());
+    QVERIFY2(deletedLines.contains("Deleting file: " + Path("b/photo.jpg")), qPrintable(deletedLines.join('\n')));
+    QVERIFY(deletedLines.contains("Deleting file: " + Path("c/photo.jpg")));
+    QVERIFY(deletedLines.contains("Skipping original file deletion: " + Path("a/photo.jpg")));
+    // Graphics has no duplicate left: its row is gone from the category list.
+    QCOMPARE(RowWithKey(frame.categoryList(), 2), -1);
+    CheckCountersAgainstARecount();
+
+    // 2. "Delete All Selected": the duplicate of notes.txt, checked in another category, goes too.
+    SelectGroup(frame, 7, "notes.txt");
+    CheckRows(frame, {1});
+    asked.clear();
+    frame.commands()->action(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES)->trigger();
+    QCOMPARE(asked, QStringList{"CDuplicateDeleteWarningDlg"});
+    QVERIFY(QFile::exists(Path("a/notes.txt")));
+    QVERIFY(!QFile::exists(Path("b/notes.txt")));
+    CheckCountersAgainstARecount();
+
+    // 3. "Delete All Duplicates": song.mp3 has a real copy and a hard link to its original; only the copy goes.
+    // Like every deletion command it acts only while a group is selected.
+    SelectGroup(frame, 3, "song.mp3");
+    asked.clear();
+    frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
+    QCOMPARE(asked, (QStringList{"CDuplicateDeleteWarningDlg", "CDuplicateRestartSearchDlg"}));
+    QVERIFY(QFile::exists(Path("a/song.mp3")));
+    QVERIFY(QFile::exists(Path("c/song.mp3")));
+    QVERIFY(!QFile::exists(Path("b/song.mp3")));
+    QVERIFY(QFile::exists(Path("b/only-here.dat")));
+    const QStringList lastLines = Lines(frame.outputWnd()->deletedModel());
+    QVERIFY2(lastLines.contains("Skipping file that is the original itself: " + Path("c/song.mp3")),
+             qPrintable(lastLines.join('\n')));
+    CheckCountersAgainstARecount();
+
+    // Every original is still there, with its own bytes.
+    QFile original(Path("a/photo.jpg"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), QByteArray("original photo"));
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "EndToEndTest.moc"
