@@ -94,6 +94,7 @@ void DeletionCommands::Run(DeletionMode mode, const std::function<void(DeletionE
     RunningGuard guard(running);
     const int expected = CountFor(mode);
     DeletionEngine engine(host.Index(), host.Panes(), fileRemover);
+    engine.SetSafety(onlyIdenticalCopies, verdicts);
     engine.SetProgressCallback(
         [this, expected](const DeletionProgress& progress) { return OnProgress(progress, expected); });
     clock.start();

@@ -62,6 +62,12 @@ public:
     // For tests: how a dialog is shown (exec() by default), the file remover, the progress dialog's delay.
     void SetDialogRunner(std::function<int(QDialog&)> runner) { runDialog = std::move(runner); }
     void SetFileRemover(platform::FileRemover* remover) { fileRemover = remover; }
+    // Keep every duplicate not proven identical to its original (verdicts reused from `cache` while valid).
+    void SetSafety(bool onlyIdentical, ContentVerdictCache* cache)
+    {
+        onlyIdenticalCopies = onlyIdentical;
+        verdicts = cache;
+    }
     void SetProgressDelay(int milliseconds) { progressDelayMs = milliseconds; }
     QProgressDialog* ProgressDialog() const { return progressDialog; }
 
@@ -77,6 +83,8 @@ private:
     DeletionCommandHost& host;
     std::function<int(QDialog&)> runDialog;
     platform::FileRemover* fileRemover = nullptr;
+    bool onlyIdenticalCopies = false;
+    ContentVerdictCache* verdicts = nullptr;
     int progressDelayMs = DefaultProgressDelayMs;
     bool running = false;
     DeletionRunSummary lastRun;

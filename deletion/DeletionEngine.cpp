@@ -8,11 +8,11 @@
 namespace
 {
 
-constexpr std::string_view DeletingPrefix = "Deleting file: ";
 constexpr std::string_view SkippingOriginalPrefix = "Skipping original file deletion: ";
 constexpr std::string_view CouldNotDeletePrefix = "Could not delete file: ";
 constexpr std::string_view SameAsOriginalPrefix = "Skipping file that is the original itself: ";
 constexpr std::string_view OriginalMissingPrefix = "Original file is missing, keeping its duplicates: ";
+constexpr std::string_view NotIdenticalPrefix = "Skipping file that differs from its original: ";
 
 std::int32_t ClampCount(std::int64_t count)
 {
@@ -64,6 +64,14 @@ DeletionEngine::DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::
 }
 
 DeletionEngine::~DeletionEngine() = default;
+
+void DeletionEngine::SetSafety(bool onlyIdentical, ContentVerdictCache* cache)
+{
+    onlyIdenticalCopies = onlyIdentical;
+    if (cache == nullptr && onlyIdentical && !ownVerdicts)
+        ownVerdicts = std::make_unique<ContentVerdictCache>();
+    verdicts = cache != nullptr ? cache : ownVerdicts.get();
+}
 
 void DeletionEngine::SetProgressCallback(DeletionProgressCallback callback)
 {
@@ -154,6 +162,15 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
         WriteLine(SameAsOriginalPrefix, path);
         return FileOutcome::SameAsOriginal;
     }
+    if (onlyIdenticalCopies) {
+        const std::string originalPath =
+            *MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId));
+        if (verdicts->Check(originalPath, std::string(path)).state != ContentState::Identical) {
+            ++lastRun.keptSafe;
+            WriteLine(NotIdenticalPrefix, path);
+            return FileOutcome::NotIdentical;
+        }
+    }
     if (const std::error_code error = remover->Remove(folder, group.key)) {
         if (IsGone(error)) {
             ++lastRun.missing;
@@ -165,7 +182,7 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
     }
     ++lastRun.deleted;
     size = status.size;
-    WriteLine(DeletingPrefix, path);
+    WriteLine(remover->RemovedLinePrefix(), path);
     return FileOutcome::Deleted;
 }
 
@@ -267,6 +284,7 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
             case FileOutcome::Failed:
             case FileOutcome::SameAsOriginal:
             case FileOutcome::OriginalMissing:
+            case FileOutcome::NotIdentical:
                 keptAny = true;
                 break;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileRemover.h"
+#include "scan/ContentCheck.h"
 #include "scan/GroupIndex.h"
 
 #include <cstddef>
@@ -111,6 +112,10 @@ public:
     DeletionEngine& operator=(const DeletionEngine&) = delete;
 
     void SetProgressCallback(DeletionProgressCallback callback);
+    // With `onlyIdenticalCopies`, a duplicate is removed only when its content is proven identical to its
+    // original's (earlier verdicts in `verdicts` are reused while both files are unchanged; new ones are added);
+    // every other one is kept with the line "Skipping file that differs from its original: PATH".
+    void SetSafety(bool onlyIdenticalCopies, ContentVerdictCache* verdicts);
 
     // `selectedName` is GetSelectedGroupName of the duplicates pane; "" when no group row is selected.
     std::int32_t CountForDeletion(DeletionMode mode, std::string_view selectedName);
@@ -127,7 +132,7 @@ public:
     const DeletionRunSummary& LastRun() const { return lastRun; }
 
 private:
-    enum class FileOutcome : std::uint8_t { Deleted, Missing, Failed, SameAsOriginal, OriginalMissing };
+    enum class FileOutcome : std::uint8_t { Deleted, Missing, Failed, SameAsOriginal, OriginalMissing, NotIdentical };
 
     struct OriginalState {
         const DuplicateGroup* group = nullptr;
@@ -151,6 +156,9 @@ private:
     std::unique_ptr<platform::FileRemover> ownRemover;
     platform::FileRemover* remover;
     DeletionProgressCallback progress;
+    bool onlyIdenticalCopies = false;
+    ContentVerdictCache* verdicts = nullptr;
+    std::unique_ptr<ContentVerdictCache> ownVerdicts;
     DeletionRunSummary lastRun;
     OriginalState original;
     std::size_t filesDone = 0;

@@ -22,6 +22,8 @@ public:
     virtual std::error_code Probe(std::string_view folderKey, std::string_view name, FileStatus& status) = 0;
     // Removes the directory entry itself; a symbolic link is removed, never its target. Folders are refused.
     virtual std::error_code Remove(std::string_view folderKey, std::string_view name) = 0;
+    // The start of the line written for each file this remover took away.
+    virtual std::string_view RemovedLinePrefix() const { return "Deleting file: "; }
 };
 
 // The real removal: every call is relative to an open folder (openat / statx / unlinkat), and a folder whose key

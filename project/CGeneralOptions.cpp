@@ -57,7 +57,10 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
       deleteSelectedBox(MakeBox(IdDisplayDeleteSelected, tr("Display Delete Selected Dialog"), this)),
       deleteAllSelectedBox(MakeBox(IdDisplayDeleteAllSelected, tr("Display Delete All Selected Dialog"), this)),
       deleteAllBox(MakeBox(IdDisplayDeleteAll, tr("Display Delete All Dialog"), this)),
-      restartScanBox(MakeBox(IdRestartScan, tr("Automatically restart Scan after Delete All duplicates"), this))
+      restartScanBox(MakeBox(IdRestartScan, tr("Automatically restart Scan after Delete All duplicates"), this)),
+      deleteOnlyIdenticalBox(
+          MakeBox(IdDeleteOnlyIdentical, tr("Delete only duplicates identical to their original"), this)),
+      moveToTrashBox(MakeBox(IdMoveToTrash, tr("Move deleted files to the Trash"), this))
 {
     setWindowTitle(tr("General Options"));
     // "Delete All Duplicates" always asks, so its question cannot be switched off here.
@@ -70,13 +73,19 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
                                 {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
     layout->addWidget(
         MakeGroup(tr("Show Dialogs"), ThemeIcon("view-refresh", QStyle::SP_BrowserReload), {restartScanBox}, this));
+    deleteOnlyIdenticalBox->setToolTip(
+        tr("Before a duplicate is deleted its content is compared with its original's, byte for byte; a file that "
+           "is not proven identical is kept."));
+    moveToTrashBox->setToolTip(tr("Deleted duplicates go to the desktop's Trash, from where they can be restored."));
+    layout->addWidget(MakeGroup(tr("Safety"), ThemeIcon("security-high", QStyle::SP_DialogApplyButton),
+                                {deleteOnlyIdenticalBox, moveToTrashBox}, this));
     layout->addStretch();
 }
 
 QCheckBox* CGeneralOptions::box(int controlId) const
 {
     for (QCheckBox* checkBox : {showProductTourBox, showScanSheetBox, deleteSelectedBox, deleteAllSelectedBox,
-                                deleteAllBox, restartScanBox}) {
+                                deleteAllBox, restartScanBox, deleteOnlyIdenticalBox, moveToTrashBox}) {
         if (checkBox->objectName() == QStringLiteral("box%1").arg(controlId))
             return checkBox;
     }
@@ -91,6 +100,8 @@ void CGeneralOptions::SetBoxesFromFlags()
     deleteAllBox->setChecked(!hideDeleteAll);
     showProductTourBox->setChecked(showProductTour);
     showScanSheetBox->setChecked(showScanSheet);
+    deleteOnlyIdenticalBox->setChecked(deleteOnlyIdentical);
+    moveToTrashBox->setChecked(moveToTrash);
 }
 
 void CGeneralOptions::ReadBoxesIntoFlags()
@@ -101,4 +112,6 @@ void CGeneralOptions::ReadBoxesIntoFlags()
     hideDeleteAllSelected = !deleteAllSelectedBox->isChecked();
     hideDeleteAll = !deleteAllBox->isChecked();
     restartScan = restartScanBox->isChecked();
+    deleteOnlyIdentical = deleteOnlyIdenticalBox->isChecked();
+    moveToTrash = moveToTrashBox->isChecked();
 }

@@ -19,6 +19,9 @@ public:
         IdDisplayDeleteAllSelected = 1088,
         IdDisplayDeleteAll = 1020,
         IdRestartScan = 1089,
+        // Beyond the classic page: the "Safety" group.
+        IdDeleteOnlyIdentical = 1090,
+        IdMoveToTrash = 1091,
     };
 
     explicit CGeneralOptions(QWidget* parent = nullptr);
@@ -36,6 +39,8 @@ public:
     bool hideDeleteAllSelected = false;
     bool hideDeleteAll = false;
     bool restartScan = false;
+    bool deleteOnlyIdentical = false;
+    bool moveToTrash = false;
 
 private:
     QCheckBox* showProductTourBox;
@@ -44,4 +49,6 @@ private:
     QCheckBox* deleteAllSelectedBox;
     QCheckBox* deleteAllBox;
     QCheckBox* restartScanBox;
+    QCheckBox* deleteOnlyIdenticalBox;
+    QCheckBox* moveToTrashBox;
 };

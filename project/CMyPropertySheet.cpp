@@ -44,6 +44,8 @@ void CMyPropertySheet::ReadOptions()
     page->showScanSheet = ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0) != 0;
     page->hideDeleteSelected = ReadSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), 0) != 0;
     page->hideDeleteAllSelected = ReadSetting(QStringLiteral("DoNotShowAgain_DeleteAllSelected"), 0) != 0;
+    page->deleteOnlyIdentical = ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0;
+    page->moveToTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
     // "Delete All Duplicates" always asks, whatever its stored value says.
     page->hideDeleteAll = false;
 }
@@ -57,6 +59,8 @@ void CMyPropertySheet::WriteOptions()
     WriteSetting(QStringLiteral("ShowProductTour"), page->showProductTour ? 1 : 0);
     WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), page->showScanSheet ? 1 : 0);
     WriteSetting(QStringLiteral("RestartScan"), page->restartScan ? 1 : 0);
+    WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), page->deleteOnlyIdentical ? 1 : 0);
+    WriteSetting(QStringLiteral("MoveToTrash"), page->moveToTrash ? 1 : 0);
 }
 
 void CMyPropertySheet::accept()

@@ -4,6 +4,8 @@
 
 #include "deletion/DeletionCommands.h"
 #include "deletion/OutputPaneDeletedLog.h"
+#include "deletion/TrashFileRemover.h"
+#include "project/Settings.h"
 #include "results/CIterationsListFormView.h"
 #include "results/CListBoxCategories.h"
 #include "results/CListBox_Duplicates_DockingPane.h"
@@ -122,6 +124,17 @@ public:
     }
     void RunAddFolders() override { frame.RunScanSheet(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS); }
 
+    // The two safety settings, read anew for every command: General Options may have changed them.
+    void ApplySettings(DeletionCommands& commands)
+    {
+        commands.SetSafety(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0, &verdicts);
+        const bool toTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
+        if (toTrash != trashing) {
+            commands.SetFileRemover(toTrash ? &trash : nullptr);
+            trashing = toTrash;
+        }
+    }
+
     void PruneCategoryList() override { frame.PruneCategoryList(); }
     void ClearCheckCounters() override { frame.ClearCheckCounters(); }
     void ZeroScanTotals() override
@@ -139,6 +152,9 @@ private:
     OutputPaneDeletedLog log;
     MembersViewAdapter membersView;
     GroupListAdapter groupList;
+    ContentVerdictCache verdicts;
+    TrashFileRemover trash;
+    bool trashing = false;
 };
 
 void CMainFrame::WireDeletionCommands()
@@ -174,17 +190,23 @@ void CMainFrame::UpdateDeleteSelectedCommand()
 
 void CMainFrame::OnDeleteSelected()
 {
-    deletionCommands()->DeleteSelected();
+    DeletionCommands* commands = deletionCommands();
+    deletionHost->ApplySettings(*commands);
+    commands->DeleteSelected();
 }
 
 void CMainFrame::OnDeleteAllSelected()
 {
-    deletionCommands()->DeleteAllSelected();
+    DeletionCommands* commands = deletionCommands();
+    deletionHost->ApplySettings(*commands);
+    commands->DeleteAllSelected();
 }
 
 void CMainFrame::OnDeleteAllDuplicates()
 {
-    deletionCommands()->DeleteAllDuplicates();
+    DeletionCommands* commands = deletionCommands();
+    deletionHost->ApplySettings(*commands);
+    commands->DeleteAllDuplicates();
 }
 
 // Each box is set through the members view's model, so every change that really happens goes through the

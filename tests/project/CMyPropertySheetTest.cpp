@@ -152,13 +152,16 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
         << QStringList{
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=0"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0")};
+               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
     QTest::newRow("every box flipped")
-        << Values{} << BoxStates{{1085, true}, {1086, true}, {1054, false}, {1088, false}, {1089, true}}
+        << Values{}
+        << BoxStates{{1085, true}, {1086, true}, {1054, false}, {1088, false}, {1089, true}, {1090, true}, {1091, true}}
         << QStringList{
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=1"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=1"), QStringLiteral("ShowProductTour=1"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=1"), QStringLiteral("RestartScan=1")};
+               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=1"), QStringLiteral("RestartScan=1"),
+               QStringLiteral("DeleteOnlyIdenticalCopies=1"), QStringLiteral("MoveToTrash=1")};
     // A confirmation switched off from its own dialog comes back once its box is checked again.
     QTest::newRow("question restored") << Values{{QStringLiteral("DoNotShowAgain_DeleteSelected"), 1},
                                                  {QStringLiteral("DoNotShowAgain_DeleteAll"), 1},
@@ -169,14 +172,16 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                                                       QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"),
                                                       QStringLiteral("ShowProductTour=0"),
                                                       QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"),
-                                                      QStringLiteral("RestartScan=1")};
+                                                      QStringLiteral("RestartScan=1"),
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
     // The main frame reads this one with default 1; OK writes the 0 the dialog showed.
     QTest::newRow("first start ends the automatic scan dialog")
         << Values{} << BoxStates{{1085, true}}
         << QStringList{
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=1"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0")};
+               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
 }
 
 void CMyPropertySheetTest::okWritesEveryOptionInOrder()

@@ -116,10 +116,11 @@ private slots:
     void init();
     void cleanup();
     void scanThroughTheDialogThenDeleteAndCheckTheDisk();
+    void safetyOptionsKeepWhatDiffersAndTrashTheRest();
 
 private:
     QString Path(const QString& relative) const { return tree->filePath(relative); }
-    void ScanThroughTheDialog(CMainFrame& frame);
+    void ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
     void CheckRows(CMainFrame& frame, const QList<int>& rows);
 
@@ -168,20 +169,20 @@ void EndToEndTest::cleanup()
 }
 
 // Drives the modal sheet the way a user would, from inside its own event loop.
-void EndToEndTest::ScanThroughTheDialog(CMainFrame& frame)
+void EndToEndTest::ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders)
 {
     bool driven = false;
     auto* driver = new QTimer(&frame);
     driver->setInterval(20);
-    connect(driver, &QTimer::timeout, &frame, [&driven, driver, this] {
+    connect(driver, &QTimer::timeout, &frame, [&driven, driver, folders] {
         auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
         if (sheet == nullptr)
             return;
         CSearchLocations_LogicalDrives* page = sheet->page();
         if (!driven) {
             driven = true;
-            chooserAnswers = {Path("a"), Path("b"), Path("c")};
-            for (int i = 0; i < 3; ++i)
+            chooserAnswers = folders;
+            for (int i = 0; i < folders.size(); ++i)
                 page->AddAdditionalFolder();
             return;
         }
@@ -226,7 +227,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    ScanThroughTheDialog(frame);
+    ScanThroughTheDialog(frame, {Path("a"), Path("b"), Path("c")});
     if (QTest::currentTestFailed())
         return;
 
@@ -294,6 +295,45 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QFile original(Path("a/photo.jpg"));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), QByteArray("original photo"));
+}
+
+// With "Delete only duplicates identical to their original" and "Move deleted files to the Trash" set in the
+// settings, "Delete All Duplicates" moves the proven copies to the Trash and keeps the one that differs.
+void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
+{
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    WriteFile(Path("s1/plan.txt"), "version one");
+    WriteFile(Path("s2/plan.txt"), "version one");
+    WriteFile(Path("s3/plan.txt"), "version two"); // same size, other bytes
+    WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 1);
+    WriteSetting(QStringLiteral("MoveToTrash"), 1);
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.show();
+    ScanThroughTheDialog(frame, {Path("s1"), Path("s2"), Path("s3")});
+    if (QTest::currentTestFailed())
+        return;
+    SelectGroup(frame, 7, "plan.txt");
+    frame.deletionCommands()->SetDialogRunner([](QDialog& dialog) {
+        return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
+                                                                                   : int(QDialog::Accepted);
+    });
+    frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
+
+    QVERIFY(QFile::exists(Path("s1/plan.txt")));
+    QVERIFY(!QFile::exists(Path("s2/plan.txt")));
+    QVERIFY(QFile::exists(Path("s3/plan.txt")));
+    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    QVERIFY2(lines.contains("Moved to Trash: " + Path("s2/plan.txt")), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("s3/plan.txt")));
+    // The trashed copy is in the Trash, whole.
+    QFile trashed(dataHome.filePath("Trash/files/plan.txt"));
+    QVERIFY(trashed.open(QIODevice::ReadOnly));
+    QCOMPARE(trashed.readAll(), QByteArray("version one"));
+    CheckCountersAgainstARecount();
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_MAIN(EndToEndTest)
