@@ -26,7 +26,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -90,6 +92,23 @@ QString FolderText(const QByteArray& path)
 {
     return QFile::decodeName(path);
 }
+
+// Grid lines between the cells of the folders list, in the drives list's grid colour.
+class GridLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Button).darker(108));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -222,6 +241,7 @@ void CSearchLocations_LogicalDrives::CreateControls()
     foldersView->setIconSize(CSystemImageList::SmallIconSize());
     foldersView->setMouseTracking(true);
     foldersView->setToolTip(ToolTipText(tr("Additional Folders added to current Duplicate Files Scan!")));
+    foldersView->setItemDelegate(new GridLineDelegate(foldersView));
     connect(foldersView, &QAbstractItemView::entered, foldersView,
             [this](const QModelIndex& index) { foldersView->setCurrentIndex(index); });
 
