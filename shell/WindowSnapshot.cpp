@@ -3,6 +3,8 @@
 #include "project/CMyPropertySheet.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
+#include "shell/CPropertySheetScan.h"
+#include "shell/CSearchLocations_LogicalDrives.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,6 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -47,6 +50,16 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
     static const std::vector<std::pair<QString, DialogFactory>> dialogs{
         {QStringLiteral("general-options"), [](CMainFrame* frame) -> QDialog* { return new CMyPropertySheet(frame, frame); }},
         {QStringLiteral("about"), [](CMainFrame* frame) -> QDialog* { return new CAboutDlg(frame); }},
+        {QStringLiteral("scan"),
+         [](CMainFrame* frame) -> QDialog* {
+             // The drives at once; the page would list them 400 ms after it opens. The project's folders are
+             // not loaded: a snapshot scans nothing.
+             auto* sheet = new CPropertySheetScan(frame);
+             sheet->page()->InitialisePage();
+             sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
+             sheet->page()->FillDrivesList();
+             return sheet;
+         }},
     };
     return dialogs;
 }
