@@ -3,8 +3,8 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
 #include "project/Settings.h"
-#include "results/CategorySummary.h"
 #include "results/COutputWnd.h"
+#include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/GroupIndex.h"
 #include "scan/RootScanner.h"
@@ -186,9 +186,8 @@ void CSearchLocations_LogicalDrives::CreateControls()
     drivesView->setObjectName(QStringLiteral("drivesList"));
     drivesView->setAccessibleName(tr("Logical Disk Drives"));
     drivesModel = new QStandardItemModel(0, 7, drivesView);
-    drivesModel->setHorizontalHeaderLabels({tr("Logical Drive"), tr("Disk Type"), tr("Bytes Total"),
-                                            tr("Bytes Used"), tr("Bytes Available"), tr("% Available"),
-                                            tr("System File")});
+    drivesModel->setHorizontalHeaderLabels({tr("Logical Drive"), tr("Disk Type"), tr("Bytes Total"), tr("Bytes Used"),
+                                            tr("Bytes Available"), tr("% Available"), tr("System File")});
     for (int column = 2; column <= 6; ++column)
         drivesModel->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     drivesView->setModel(drivesModel);
@@ -199,7 +198,8 @@ void CSearchLocations_LogicalDrives::CreateControls()
     drivesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     drivesView->setIconSize(CSystemImageList::SmallIconSize());
     drivesView->setMouseTracking(true);
-    drivesView->setToolTip(ToolTipText(tr("Double-click on any Logical Disk Drive to perform Duplicate File(s) Scan!")));
+    drivesView->setToolTip(
+        ToolTipText(tr("Double-click on any Logical Disk Drive to perform Duplicate File(s) Scan!")));
     const int driveWidths[] = {76, 110, 85, 85, 85, 85, 70};
     for (int column = 0; column < 7; ++column)
         drivesView->header()->resizeSection(column, driveWidths[column]);
@@ -248,7 +248,8 @@ void CSearchLocations_LogicalDrives::CreateControls()
     addFolderLink = new CPlimsaHyperCtrl(tr("Add Additional Folder"), this);
     addFolderLink->setObjectName(QStringLiteral("addFolderLink"));
     addFolderLink->SetKind(UWM_LINK_CLICKED_ADD);
-    addFolderLink->setToolTip(ToolTipText(tr("Click to add another Additional Folder to current Duplicate Files Scan!")));
+    addFolderLink->setToolTip(
+        ToolTipText(tr("Click to add another Additional Folder to current Duplicate Files Scan!")));
     deleteFoldersLink = new CPlimsaHyperCtrl(tr("Delete Additional Folder(s)"), this);
     deleteFoldersLink->setObjectName(QStringLiteral("deleteFoldersLink"));
     deleteFoldersLink->SetKind(UWM_LINK_CLICKED_DELETE);
@@ -631,7 +632,8 @@ void CSearchLocations_LogicalDrives::SaveProjectFolders()
         folders.push_back(foldersView->topLevelItem(row)->data(PathColumn, RawPathRole).toByteArray().toStdString());
     std::string error;
     if (!ProjectFolders::Write(file, folders, error))
-        OutputLine(tr("Could not save the additional folders to %1: %2.").arg(FromBytes(file.path()), FromBytes(error)));
+        OutputLine(
+            tr("Could not save the additional folders to %1: %2.").arg(FromBytes(file.path()), FromBytes(error)));
 }
 
 void CSearchLocations_LogicalDrives::LoadProjectFolders()
@@ -641,7 +643,8 @@ void CSearchLocations_LogicalDrives::LoadProjectFolders()
     const CIniFile& file = *mainFrame->projectFile();
     const ProjectFolders::StoredFolders stored = ProjectFolders::Read(file);
     for (const std::string& folder : stored.folders) {
-        struct stat status {};
+        struct stat status {
+        };
         if (folder.empty() || ::stat(folder.c_str(), &status) != 0) {
             OutputLine(tr("Additional Folder not available anymore: ") + FromBytes(folder));
             continue;

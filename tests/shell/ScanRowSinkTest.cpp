@@ -47,7 +47,8 @@ void ScanRowSinkTest::manyWorkersNeverLoseTheirLastReport()
     // reports come.
     ScanRowSink sink;
     std::atomic<int> wakeups{0};
-    connect(&sink, &ScanRowSink::ReportsPending, &sink, [&wakeups] { ++wakeups; }, Qt::DirectConnection);
+    connect(
+        &sink, &ScanRowSink::ReportsPending, &sink, [&wakeups] { ++wakeups; }, Qt::DirectConnection);
     constexpr int Workers = 8;
     constexpr std::uint64_t ReportsEach = 20000;
     std::atomic<int> running{Workers};
