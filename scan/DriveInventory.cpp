@@ -137,7 +137,7 @@ std::vector<MountEntry> ReadMountTable(const std::string& mountInfoPath)
         mount.source = TextOr(mnt_fs_get_source(fs));
         mount.fsRoot = TextOr(mnt_fs_get_root(fs));
         if (mount.fsRoot.empty())
-            mount.fsRoot = "/";
+            mount.fsRoot.assign(1, '/'); // not = "/": g++ 12 -O3 warns falsely (-Wrestrict, GCC bug 105329)
         const dev_t device = mnt_fs_get_devno(fs);
         mount.major = ::major(device);
         mount.minor = ::minor(device);
