@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -499,6 +500,8 @@ void ScanSheetTest::deletingScanningRowStopsItFirst()
     CMainFrame frame;
     frame.CancelStartupSequence();
     CPropertySheetScan sheet(&frame);
+    // A failing check must not leave the workers held while the sheet joins them.
+    const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -864,6 +867,7 @@ void ScanSheetTest::closingWhileEightRootsScan()
     CMainFrame frame;
     frame.CancelStartupSequence();
     CPropertySheetScan sheet(&frame);
+    const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
