@@ -79,9 +79,10 @@ QString FromBytes(const std::string& text)
     return QFile::decodeName(QByteArray::fromStdString(text));
 }
 
-QLabel* IconLabel(const QIcon& icon, QWidget* parent)
+QLabel* IconLabel(const QIcon& icon, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setAccessibleName(name);
     label->setPixmap(icon.pixmap(32, 32));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -271,11 +272,13 @@ void CSearchLocations_LogicalDrives::CreateControls()
     // folders list takes all the height; the links and the box keep to the bottom corners.
     auto* layout = new QGridLayout(this);
     layout->setColumnStretch(1, 1);
-    layout->addWidget(IconLabel(CSystemImageList::DriveIcon(QStringLiteral("Fixed Volume")), this), 0, 0, 2, 1);
+    layout->addWidget(
+        IconLabel(CSystemImageList::DriveIcon(QStringLiteral("Fixed Volume")), tr("Logical Disk Drives"), this), 0, 0,
+        2, 1);
     layout->addWidget(drivesTitle, 0, 1);
     layout->addWidget(drivesHint, 1, 1);
     layout->addWidget(drivesView, 2, 0, 1, 2);
-    layout->addWidget(IconLabel(CSystemImageList::FolderIcon(), this), 3, 0, 2, 1);
+    layout->addWidget(IconLabel(CSystemImageList::FolderIcon(), tr("Additional Folders"), this), 3, 0, 2, 1);
     layout->addWidget(foldersTitle, 3, 1);
     layout->addWidget(foldersHint, 4, 1);
     layout->addWidget(foldersView, 5, 0, 1, 2);
