@@ -154,8 +154,8 @@ int main(int argc, char** argv)
         WaitUntil([page] { return RowsEnded(page->foldersList()); });
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const QTreeWidgetItem* row = page->foldersList()->topLevelItem(0);
-        std::printf("one root through the dialog: %.3f s, %s files, %s bytes, %s\n", seconds,
-                    qPrintable(row->text(1)), qPrintable(row->text(2)), qPrintable(row->text(3)));
+        std::printf("one root through the dialog: %.3f s, %s files, %s bytes, %s\n", seconds, qPrintable(row->text(1)),
+                    qPrintable(row->text(2)), qPrintable(row->text(3)));
         QElapsedTimer closing;
         closing.start();
         sheet.accept();

@@ -150,11 +150,17 @@ bool ReplaceFile(const std::string& path, const std::string& content, std::strin
         error = Reason(reason);
         return false;
     }
-    struct stat existing {};
+    struct stat existing {
+    };
     if (::stat(target.c_str(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
     else
-        ::fchmod(fd, 0644 & ~[] { const mode_t mask = ::umask(0); ::umask(mask); return mask; }());
+        ::fchmod(
+            fd, 0644 & ~[] {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                return mask;
+            }());
     bool ok = WriteAll(fd, content, error);
     if (ok && ::fsync(fd) != 0) {
         error = Reason(errno);
@@ -231,18 +237,28 @@ CIniFile::CIniFile(std::string path) : iniPath(std::move(path)) {}
 
 std::string CIniFile::EncodeValue(const std::string& value)
 {
-    const bool needsQuotes = value.find_first_of("\r\n") != std::string::npos ||
-                             (!value.empty() && (value.front() == '"' || IsBlank(value.front()) || IsBlank(value.back())));
+    const bool needsQuotes =
+        value.find_first_of("\r\n") != std::string::npos ||
+        (!value.empty() && (value.front() == '"' || IsBlank(value.front()) || IsBlank(value.back())));
     if (!needsQuotes)
         return value;
     std::string text = "\"";
     for (const char c : value) {
         switch (c) {
-        case '\\': text += "\\\\"; break;
-        case '"': text += "\\\""; break;
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        default: text += c;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '"':
+            text += "\\\"";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        default:
+            text += c;
         }
     }
     text += '"';
@@ -263,10 +279,16 @@ std::string CIniFile::DecodeValue(const std::string& text)
         }
         const char next = inner[++i];
         switch (next) {
-        case 'n': value += '\n'; break;
-        case 'r': value += '\r'; break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
         case '\\':
-        case '"': value += next; break;
+        case '"':
+            value += next;
+            break;
         default:
             // Not one of ours: a hand-written value such as "C:\Data\" keeps its backslash.
             value += '\\';
@@ -399,9 +421,9 @@ std::string ProjectFilePath(const ProjectPlaces& places)
 std::string CIniFile::PathFromSettings()
 {
     ProjectPlaces places;
-    places.fileName = QFile::encodeName(ReadStringSetting(QStringLiteral("LastUsedProject"),
-                                                          QStringLiteral("Untitled.ini")))
-                          .toStdString();
+    places.fileName =
+        QFile::encodeName(ReadStringSetting(QStringLiteral("LastUsedProject"), QStringLiteral("Untitled.ini")))
+            .toStdString();
     places.folder = QFile::encodeName(ReadStringSetting(QString(), QString())).toStdString();
     if (char* current = ::getcwd(nullptr, 0)) {
         places.currentFolder = current;

@@ -32,8 +32,7 @@ public:
     // with the reason in `error`, when the file cannot be read or written; the file is then left as it was.
     bool WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values,
                       std::string& error);
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     std::string& error);
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value, std::string& error);
 
     // A value as it stands in the file: unchanged, unless it holds a line break, starts with a quote or has
     // blanks at an end; then quoted with backslash escapes, so that the reader gets back exactly these bytes.

@@ -82,8 +82,7 @@ StoredFolders Read(const CIniFile& file)
     stored.countText = countText;
     const std::optional<std::uint64_t> count = ParseCount(countText);
     stored.countValid = count.has_value();
-    std::sort(present.begin(), present.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::uint64_t taken = 0;
     for (auto& [index, value] : present) {
         if (count && index >= *count)

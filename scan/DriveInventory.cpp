@@ -27,18 +27,20 @@ constexpr std::array<std::string_view, 7> DriveTypeLabels{
 // would only offer the user /proc and /sys to scan. FUSE daemons of the desktop (gvfs, the document portal)
 // are views of other places too.
 constexpr std::array<std::string_view, 27> PseudoFileSystems{
-    "proc",        "sysfs",          "cgroup",      "cgroup2",    "devpts",     "devtmpfs",    "securityfs",
-    "debugfs",     "tracefs",        "pstore",      "bpf",        "mqueue",     "hugetlbfs",   "configfs",
-    "fusectl",     "binfmt_misc",    "autofs",      "efivarfs",   "nsfs",       "rpc_pipefs",  "selinuxfs",
-    "smackfs",     "nfsd",           "rootfs",      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs",
+    "proc",        "sysfs",      "cgroup",    "cgroup2",  "devpts",
+    "devtmpfs",    "securityfs", "debugfs",   "tracefs",  "pstore",
+    "bpf",         "mqueue",     "hugetlbfs", "configfs", "fusectl",
+    "binfmt_misc", "autofs",     "efivarfs",  "nsfs",     "rpc_pipefs",
+    "selinuxfs",   "smackfs",    "nfsd",      "rootfs",   "fuse.gvfsd-fuse",
+    "fuse.portal", "fuse.lxcfs",
 };
 
 // Read-only images that packaged applications (snaps and the like) bring along: one mount per package.
 constexpr std::array<std::string_view, 2> ImageFileSystems{"squashfs", "erofs"};
 
 constexpr std::array<std::string_view, 15> NetworkFileSystems{
-    "nfs",  "nfs4",  "cifs",   "smb3",      "smbfs",           "ncpfs",      "afs",        "ceph",
-    "9p",   "davfs", "sshfs",  "glusterfs", "fuse.glusterfs",  "fuse.sshfs", "fuse.davfs2",
+    "nfs", "nfs4",  "cifs",  "smb3",      "smbfs",          "ncpfs",      "afs",         "ceph",
+    "9p",  "davfs", "sshfs", "glusterfs", "fuse.glusterfs", "fuse.sshfs", "fuse.davfs2",
 };
 
 template <std::size_t N> bool Contains(const std::array<std::string_view, N>& names, std::string_view name)
@@ -64,7 +66,8 @@ bool ReadsOne(const std::string& path)
 bool SysfsRemovable(unsigned major, unsigned minor)
 {
     const std::string device = "/sys/dev/block/" + std::to_string(major) + ':' + std::to_string(minor);
-    struct stat partition {};
+    struct stat partition {
+    };
     // A partition carries no flag of its own; the disk it lies on does.
     if (::stat((device + "/partition").c_str(), &partition) == 0)
         return ReadsOne(device + "/../removable");
@@ -103,7 +106,8 @@ DriveProbe SystemDriveProbe()
 {
     DriveProbe probe;
     probe.querySpace = [](const std::string& mountPoint, CHardDiskManager& space) {
-        struct statvfs volume {};
+        struct statvfs volume {
+        };
         if (::statvfs(mountPoint.c_str(), &volume) != 0)
             return false;
         const std::uint64_t unit = volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize;
@@ -133,7 +137,7 @@ std::vector<MountEntry> ReadMountTable(const std::string& mountInfoPath)
         mount.source = TextOr(mnt_fs_get_source(fs));
         mount.fsRoot = TextOr(mnt_fs_get_root(fs));
         if (mount.fsRoot.empty())
-            mount.fsRoot = "/";
+            mount.fsRoot.assign(1, '/'); // not = "/": g++ 12 -O3 warns falsely (-Wrestrict, GCC bug 105329)
         const dev_t device = mnt_fs_get_devno(fs);
         mount.major = ::major(device);
         mount.minor = ::minor(device);
@@ -173,8 +177,8 @@ std::vector<DriveInfo> LoadDriveInventory(const std::vector<MountEntry>& mounts,
     std::unordered_map<std::string, std::size_t> driveAtMountPoint;
     for (const MountEntry& mount : mounts) {
         const bool isBindOfListed = std::any_of(listed.begin(), listed.end(), [&mount](const MountEntry* earlier) {
-            return earlier->major == mount.major && earlier->minor == mount.minor && earlier->mountPoint != mount.mountPoint &&
-                   LiesWithin(mount.fsRoot, earlier->fsRoot);
+            return earlier->major == mount.major && earlier->minor == mount.minor &&
+                   earlier->mountPoint != mount.mountPoint && LiesWithin(mount.fsRoot, earlier->fsRoot);
         });
         if (isBindOfListed)
             continue;

@@ -13,8 +13,8 @@
 struct MountEntry {
     std::string mountPoint; // no trailing "/" except for "/" itself
     std::string fsType;
-    std::string source;  // the device or the remote share
-    std::string fsRoot;  // the folder of the file system that is mounted here ("/" unless a bind mount)
+    std::string source; // the device or the remote share
+    std::string fsRoot; // the folder of the file system that is mounted here ("/" unless a bind mount)
     unsigned major = 0, minor = 0;
 };
 

@@ -3,8 +3,8 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
 #include "project/Settings.h"
-#include "results/CategorySummary.h"
 #include "results/COutputWnd.h"
+#include "results/CategorySummary.h"
 #include "results/Format.h"
 #include "scan/GroupIndex.h"
 #include "scan/RootScanner.h"
@@ -26,7 +26,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -77,9 +79,10 @@ QString FromBytes(const std::string& text)
     return QFile::decodeName(QByteArray::fromStdString(text));
 }
 
-QLabel* IconLabel(const QIcon& icon, QWidget* parent)
+QLabel* IconLabel(const QIcon& icon, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setAccessibleName(name);
     label->setPixmap(icon.pixmap(32, 32));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -90,6 +93,23 @@ QString FolderText(const QByteArray& path)
 {
     return QFile::decodeName(path);
 }
+
+// Grid lines between the cells of the folders list, in the drives list's grid colour.
+class GridLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Button).darker(108));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -167,9 +187,8 @@ void CSearchLocations_LogicalDrives::CreateControls()
     drivesView->setObjectName(QStringLiteral("drivesList"));
     drivesView->setAccessibleName(tr("Logical Disk Drives"));
     drivesModel = new QStandardItemModel(0, 7, drivesView);
-    drivesModel->setHorizontalHeaderLabels({tr("Logical Drive"), tr("Disk Type"), tr("Bytes Total"),
-                                            tr("Bytes Used"), tr("Bytes Available"), tr("% Available"),
-                                            tr("System File")});
+    drivesModel->setHorizontalHeaderLabels({tr("Logical Drive"), tr("Disk Type"), tr("Bytes Total"), tr("Bytes Used"),
+                                            tr("Bytes Available"), tr("% Available"), tr("System File")});
     for (int column = 2; column <= 6; ++column)
         drivesModel->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     drivesView->setModel(drivesModel);
@@ -180,7 +199,8 @@ void CSearchLocations_LogicalDrives::CreateControls()
     drivesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     drivesView->setIconSize(CSystemImageList::SmallIconSize());
     drivesView->setMouseTracking(true);
-    drivesView->setToolTip(ToolTipText(tr("Double-click on any Logical Disk Drive to perform Duplicate File(s) Scan!")));
+    drivesView->setToolTip(
+        ToolTipText(tr("Double-click on any Logical Disk Drive to perform Duplicate File(s) Scan!")));
     const int driveWidths[] = {76, 110, 85, 85, 85, 85, 70};
     for (int column = 0; column < 7; ++column)
         drivesView->header()->resizeSection(column, driveWidths[column]);
@@ -222,13 +242,15 @@ void CSearchLocations_LogicalDrives::CreateControls()
     foldersView->setIconSize(CSystemImageList::SmallIconSize());
     foldersView->setMouseTracking(true);
     foldersView->setToolTip(ToolTipText(tr("Additional Folders added to current Duplicate Files Scan!")));
+    foldersView->setItemDelegate(new GridLineDelegate(foldersView));
     connect(foldersView, &QAbstractItemView::entered, foldersView,
             [this](const QModelIndex& index) { foldersView->setCurrentIndex(index); });
 
     addFolderLink = new CPlimsaHyperCtrl(tr("Add Additional Folder"), this);
     addFolderLink->setObjectName(QStringLiteral("addFolderLink"));
     addFolderLink->SetKind(UWM_LINK_CLICKED_ADD);
-    addFolderLink->setToolTip(ToolTipText(tr("Click to add another Additional Folder to current Duplicate Files Scan!")));
+    addFolderLink->setToolTip(
+        ToolTipText(tr("Click to add another Additional Folder to current Duplicate Files Scan!")));
     deleteFoldersLink = new CPlimsaHyperCtrl(tr("Delete Additional Folder(s)"), this);
     deleteFoldersLink->setObjectName(QStringLiteral("deleteFoldersLink"));
     deleteFoldersLink->SetKind(UWM_LINK_CLICKED_DELETE);
@@ -250,11 +272,13 @@ void CSearchLocations_LogicalDrives::CreateControls()
     // folders list takes all the height; the links and the box keep to the bottom corners.
     auto* layout = new QGridLayout(this);
     layout->setColumnStretch(1, 1);
-    layout->addWidget(IconLabel(CSystemImageList::DriveIcon(QStringLiteral("Fixed Volume")), this), 0, 0, 2, 1);
+    layout->addWidget(
+        IconLabel(CSystemImageList::DriveIcon(QStringLiteral("Fixed Volume")), tr("Logical Disk Drives"), this), 0, 0,
+        2, 1);
     layout->addWidget(drivesTitle, 0, 1);
     layout->addWidget(drivesHint, 1, 1);
     layout->addWidget(drivesView, 2, 0, 1, 2);
-    layout->addWidget(IconLabel(CSystemImageList::FolderIcon(), this), 3, 0, 2, 1);
+    layout->addWidget(IconLabel(CSystemImageList::FolderIcon(), tr("Additional Folders"), this), 3, 0, 2, 1);
     layout->addWidget(foldersTitle, 3, 1);
     layout->addWidget(foldersHint, 4, 1);
     layout->addWidget(foldersView, 5, 0, 1, 2);
@@ -611,7 +635,8 @@ void CSearchLocations_LogicalDrives::SaveProjectFolders()
         folders.push_back(foldersView->topLevelItem(row)->data(PathColumn, RawPathRole).toByteArray().toStdString());
     std::string error;
     if (!ProjectFolders::Write(file, folders, error))
-        OutputLine(tr("Could not save the additional folders to %1: %2.").arg(FromBytes(file.path()), FromBytes(error)));
+        OutputLine(
+            tr("Could not save the additional folders to %1: %2.").arg(FromBytes(file.path()), FromBytes(error)));
 }
 
 void CSearchLocations_LogicalDrives::LoadProjectFolders()
@@ -621,7 +646,8 @@ void CSearchLocations_LogicalDrives::LoadProjectFolders()
     const CIniFile& file = *mainFrame->projectFile();
     const ProjectFolders::StoredFolders stored = ProjectFolders::Read(file);
     for (const std::string& folder : stored.folders) {
-        struct stat status {};
+        struct stat status {
+        };
         if (folder.empty() || ::stat(folder.c_str(), &status) != 0) {
             OutputLine(tr("Additional Folder not available anymore: ") + FromBytes(folder));
             continue;

@@ -16,8 +16,7 @@ void ScanRowSink::SetReportObserver(ReportObserver observer)
     Observer() = std::move(observer);
 }
 
-bool ScanRowSink::UpdateRow(std::uint64_t rowId, std::int32_t state, std::uint64_t filesFound,
-                            std::uint64_t totalBytes)
+bool ScanRowSink::UpdateRow(std::uint64_t rowId, std::int32_t state, std::uint64_t filesFound, std::uint64_t totalBytes)
 {
     if (Observer())
         Observer()(rowId, state);

@@ -13,6 +13,8 @@
 #include "shell/CMainFrame.h"
 #include "shell/CEmptyListCtrl.h"
 #include "shell/DirectScan.h"
+#include "shell/CPropertySheetScan.h"
+#include "shell/CSearchLocations_LogicalDrives.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,6 +28,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -62,6 +65,16 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
         {QStringLiteral("delete-warning"),
          [](CMainFrame* frame) -> QDialog* { return new CDuplicateDeleteWarningDlg(DeletionMode::SelectedGroup, 12, frame); }},
         {QStringLiteral("restart-scan"), [](CMainFrame* frame) -> QDialog* { return new CDuplicateRestartSearchDlg(frame); }},
+        {QStringLiteral("scan"),
+         [](CMainFrame* frame) -> QDialog* {
+             // The drives at once; the page would list them 400 ms after it opens. The project's folders are
+             // not loaded: a snapshot scans nothing.
+             auto* sheet = new CPropertySheetScan(frame);
+             sheet->page()->InitialisePage();
+             sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
+             sheet->page()->FillDrivesList();
+             return sheet;
+         }},
     };
     return dialogs;
 }

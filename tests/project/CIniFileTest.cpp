@@ -176,14 +176,22 @@ void CIniFileTest::projectFilePath_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("writable");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("explicit folder") << "/data/projects" << "/work" << true << "/data/projects/My.ini";
-    QTest::newRow("explicit folder with slash") << "/data/" << "/work" << true << "/data/My.ini";
-    QTest::newRow("current folder") << "" << "/work/scans" << true << "/work/scans/My.ini";
-    QTest::newRow("current folder not writable") << "" << "/opt/app" << false << "/home/ann/.config/K/My.ini";
-    QTest::newRow("root folder") << "" << "/" << true << "/home/ann/.config/K/My.ini";
-    QTest::newRow("home folder") << "" << "/home/ann" << true << "/home/ann/.config/K/My.ini";
-    QTest::newRow("home folder with slash") << "" << "/home/ann/" << true << "/home/ann/.config/K/My.ini";
-    QTest::newRow("below home") << "" << "/home/ann/work" << true << "/home/ann/work/My.ini";
+    QTest::newRow("explicit folder") << "/data/projects"
+                                     << "/work" << true << "/data/projects/My.ini";
+    QTest::newRow("explicit folder with slash") << "/data/"
+                                                << "/work" << true << "/data/My.ini";
+    QTest::newRow("current folder") << ""
+                                    << "/work/scans" << true << "/work/scans/My.ini";
+    QTest::newRow("current folder not writable") << ""
+                                                 << "/opt/app" << false << "/home/ann/.config/K/My.ini";
+    QTest::newRow("root folder") << ""
+                                 << "/" << true << "/home/ann/.config/K/My.ini";
+    QTest::newRow("home folder") << ""
+                                 << "/home/ann" << true << "/home/ann/.config/K/My.ini";
+    QTest::newRow("home folder with slash") << ""
+                                            << "/home/ann/" << true << "/home/ann/.config/K/My.ini";
+    QTest::newRow("below home") << ""
+                                << "/home/ann/work" << true << "/home/ann/work/My.ini";
 }
 
 void CIniFileTest::projectFilePath()
@@ -215,7 +223,8 @@ void CIniFileTest::storedFolders_data()
                                 << QStringList{"/a/", "/b/", "/c/"} << 0ull << true;
     QTest::newRow("stale keys beyond the count")
         << "[AdditionalPaths]\nAdditional_Paths_Count=2\n" + three << QStringList{"/a/", "/b/"} << 0ull << true;
-    QTest::newRow("one missing") << std::string("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=/a/\n")
+    QTest::newRow("one missing") << std::string(
+                                        "[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=/a/\n")
                                  << QStringList{"/a/"} << 1ull << true;
     QTest::newRow("absurd count") << "[AdditionalPaths]\nAdditional_Paths_Count=2000000000\n" + three
                                   << QStringList{"/a/", "/b/", "/c/"} << 1999999997ull << true;

@@ -136,8 +136,8 @@ TEST(DriveInventoryTest, TypeLabels)
 TEST(DriveInventoryTest, ListsRealFileSystemsOnceAndHidesTheRest)
 {
     FakeProbe fake;
-    for (const char* point : {"/", "/home", "/srv/home-copy", "/media/usb", "/run", "/snap/core/1", "/proc",
-                              "/sys/fs/cgroup"})
+    for (const char* point :
+         {"/", "/home", "/srv/home-copy", "/media/usb", "/run", "/snap/core/1", "/proc", "/sys/fs/cgroup"})
         fake.Add(point);
     const std::vector<MountEntry> mounts{
         Mount("/proc", "proc", "proc", 0, 21),
@@ -186,7 +186,8 @@ TEST(DriveInventoryTest, ColumnTexts)
         FakeProbe fake;
         fake.Add("/data", c.total, c.available);
         fake.spaces["/data"].totalFreeBytes = c.available + 5; // root's reserve is not the user's
-        const std::vector<DriveInfo> drives = LoadDriveInventory({Mount("/data", "ext4", "/dev/sda3", 8, 3)}, fake.Probe());
+        const std::vector<DriveInfo> drives =
+            LoadDriveInventory({Mount("/data", "ext4", "/dev/sda3", 8, 3)}, fake.Probe());
         ASSERT_EQ(drives.size(), 1u);
         ASSERT_TRUE(drives[0].volumeOk);
         const std::array<std::string, 7> texts = DriveColumnTexts(drives[0]);

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,8 +33,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -287,9 +288,8 @@ void ScanSheetTest::pageHasEveryControl()
     QVERIFY(page->deleteLink()->isHidden());
     QCOMPARE(page->startupBox()->text(), QStringLiteral("Show this dialog at Startup"));
     QVERIFY(!page->startupBox()->isChecked()); // a missing setting counts as 0 here
-    for (const QWidget* control : std::initializer_list<const QWidget*>{page->drivesList(), page->foldersList(),
-                                                                       page->addLink(), page->deleteLink(),
-                                                                       page->startupBox()}) {
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             page->drivesList(), page->foldersList(), page->addLink(), page->deleteLink(), page->startupBox()}) {
         QVERIFY2(control->toolTip().contains(QStringLiteral("Press F1 or access more information at ")),
                  qPrintable(control->objectName()));
         QVERIFY(!control->accessibleName().isEmpty() || !control->property("text").toString().isEmpty());
@@ -405,8 +405,8 @@ void ScanSheetTest::overlappingFoldersAreRefused_data()
     QTest::newRow("same folder twice") << QStringList{"a", "a/"} << QStringList{"a/"} << 1;
     QTest::newRow("subfolder of a row") << QStringList{"b", "b/sub"} << QStringList{"b/"} << 1;
     QTest::newRow("parent of a row") << QStringList{"b/sub", "b"} << QStringList{"b/sub/", "b/"} << 0;
-    QTest::newRow("name that only begins alike") << QStringList{"many/r1", "many/r1x"}
-                                                 << QStringList{"many/r1/", "many/r1x/"} << 0;
+    QTest::newRow("name that only begins alike")
+        << QStringList{"many/r1", "many/r1x"} << QStringList{"many/r1/", "many/r1x/"} << 0;
 }
 
 void ScanSheetTest::overlappingFoldersAreRefused()
@@ -474,8 +474,9 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
     QTRY_VERIFY_WITH_TIMEOUT(AllRowsEnded(page->foldersList()), 10000);
     dialogs->confirmAnswer = false;
     page->DeleteCheckedFolders();
-    QCOMPARE(dialogs->confirmed,
-             QStringList{"Please confirm!|All items are checked! Are you sure you want to delete all Additional Folders?"});
+    QCOMPARE(
+        dialogs->confirmed,
+        QStringList{"Please confirm!|All items are checked! Are you sure you want to delete all Additional Folders?"});
     QCOMPARE(page->FolderPaths().size(), 2);
     // With one row unchecked nothing is asked and only the checked row goes.
     page->foldersList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -499,6 +500,8 @@ void ScanSheetTest::deletingScanningRowStopsItFirst()
     CMainFrame frame;
     frame.CancelStartupSequence();
     CPropertySheetScan sheet(&frame);
+    // A failing check must not leave the workers held while the sheet joins them.
+    const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -544,10 +547,10 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     QTest::mouseClick(sheet.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
     QCOMPARE(sheet.foldersSelected, 2);
-    const QByteArray expected = "[AdditionalPaths]\nAdditional_Paths_Count=3\nAdditional_Path_000=" +
-                                QFile::encodeName(TreePath("a/")) + "\nAdditional_Path_001=" +
-                                QFile::encodeName(TreePath("many/")) + "\nAdditional_Path_002=" +
-                                QFile::encodeName(TreePath("b/")) + "\n";
+    const QByteArray expected =
+        "[AdditionalPaths]\nAdditional_Paths_Count=3\nAdditional_Path_000=" + QFile::encodeName(TreePath("a/")) +
+        "\nAdditional_Path_001=" + QFile::encodeName(TreePath("many/")) +
+        "\nAdditional_Path_002=" + QFile::encodeName(TreePath("b/")) + "\n";
     QCOMPARE(ReadFile(projectFile), expected);
     QCOMPARE(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), -1), 1);
     // x.txt twice, y.txt, z.dat and f.txt eight times: 4 groups, 1 + 7 duplicates.
@@ -629,7 +632,8 @@ void ScanSheetTest::addFoldersCommandOpensChooserByItself()
             // When the page is up, the chooser's timer is running; it started at most as long ago as it has run.
             auto* addFolder = sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_ADD_FOLDER"));
             addFolderPeriod = addFolder->isActive() ? addFolder->interval() : -1;
-            shownAt = dialogs->clock.elapsed() - (addFolder->isActive() ? addFolder->interval() - addFolder->remainingTime() : 0);
+            shownAt = dialogs->clock.elapsed() -
+                      (addFolder->isActive() ? addFolder->interval() - addFolder->remainingTime() : 0);
         }
         if (!dialogs->chooserTimes.isEmpty() && AllRowsEnded(sheet->page()->foldersList()))
             sheet->accept();
@@ -639,7 +643,8 @@ void ScanSheetTest::addFoldersCommandOpensChooserByItself()
     frame.commands()->action(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS)->trigger();
     QCOMPARE(dialogs->chooserTimes.size(), 1);
     QCOMPARE(addFolderPeriod, 250);
-    QVERIFY2(dialogs->chooserTimes.first() - shownAt >= 245, qPrintable(QString::number(dialogs->chooserTimes.first() - shownAt)));
+    QVERIFY2(dialogs->chooserTimes.first() - shownAt >= 245,
+             qPrintable(QString::number(dialogs->chooserTimes.first() - shownAt)));
     QCOMPARE(frame.scanGroups, qint64(2));
     QVERIFY(!OutputLines(frame).contains(QStringLiteral("No Logical Disk Drives or Additional Folders Selected!")));
 
@@ -660,29 +665,35 @@ void ScanSheetTest::loadingReportsWhatIsNotThere_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("lines"); // newest first
     QTest::newRow("one listed entry missing")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=%T/a/\n")
-        << QStringList{"a/"} << QStringList{"Additional Folder not available anymore: "};
-    QTest::newRow("deleted folder")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=%T/gone/\n"
-                      "Additional_Path_001=%T/b/\n")
-        << QStringList{"b/"} << QStringList{"Additional Folder not available anymore: %T/gone/"};
-    QTest::newRow("empty value")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=1\nAdditional_Path_000=\n") << QStringList{}
+        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=%T/a/\n") << QStringList{"a/"}
         << QStringList{"Additional Folder not available anymore: "};
+    QTest::newRow("deleted folder") << QByteArray(
+                                           "[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=%T/gone/\n"
+                                           "Additional_Path_001=%T/b/\n")
+                                    << QStringList{"b/"}
+                                    << QStringList{"Additional Folder not available anymore: %T/gone/"};
+    QTest::newRow("empty value") << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=1\nAdditional_Path_000=\n")
+                                 << QStringList{} << QStringList{"Additional Folder not available anymore: "};
     QTest::newRow("absurd count")
         << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2000000000\nAdditional_Path_000=%T/a/\n")
-        << QStringList{"a/"} << QStringList{"1,999,999,999 of the 2,000,000,000 folders listed in %P are missing from it."};
+        << QStringList{"a/"}
+        << QStringList{"1,999,999,999 of the 2,000,000,000 folders listed in %P are missing from it."};
     QTest::newRow("count not a number")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=two\nAdditional_Path_000=%T/a/\nAdditional_Path_001=%T/b/\n")
+        << QByteArray(
+               "[AdditionalPaths]\nAdditional_Paths_Count=two\nAdditional_Path_000=%T/a/\nAdditional_Path_001=%T/b/\n")
         << QStringList{"a/", "b/"}
-        << QStringList{"The folder count \"two\" in %P is not a number of folders; the 2 folder entries found in it were loaded."};
-    QTest::newRow("negative count")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=-1\nAdditional_Path_000=%T/a/\n") << QStringList{"a/"}
-        << QStringList{"The folder count \"-1\" in %P is not a number of folders; the 1 folder entries found in it were loaded."};
-    QTest::newRow("nested folders both loaded")
-        << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_Path_000=%T/b/\nAdditional_Path_001=%T/b/sub/\n")
-        << QStringList{"b/", "b/sub/"} << QStringList{};
-    QTest::newRow("garbage only") << QByteArray("\x01\x02 not an ini file\n[[[\n==\n") << QStringList{} << QStringList{};
+        << QStringList{"The folder count \"two\" in %P is not a number of folders; the 2 folder entries found in it "
+                       "were loaded."};
+    QTest::newRow("negative count") << QByteArray(
+                                           "[AdditionalPaths]\nAdditional_Paths_Count=-1\nAdditional_Path_000=%T/a/\n")
+                                    << QStringList{"a/"}
+                                    << QStringList{"The folder count \"-1\" in %P is not a number of folders; the 1 "
+                                                   "folder entries found in it were loaded."};
+    QTest::newRow("nested folders both loaded") << QByteArray("[AdditionalPaths]\nAdditional_Paths_Count=2\nAdditional_"
+                                                              "Path_000=%T/b/\nAdditional_Path_001=%T/b/sub/\n")
+                                                << QStringList{"b/", "b/sub/"} << QStringList{};
+    QTest::newRow("garbage only") << QByteArray("\x01\x02 not an ini file\n[[[\n==\n") << QStringList{}
+                                  << QStringList{};
 }
 
 void ScanSheetTest::loadingReportsWhatIsNotThere()
@@ -737,7 +748,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
     for (int i = 0; i < 2049; ++i) {
         const QString folder = QStringLiteral("%1/f%2/").arg(base).arg(i);
         QDir().mkpath(folder);
-        content += QByteArray::fromStdString(ProjectFolders::PathKey(static_cast<std::uint64_t>(i))) + "=" + QFile::encodeName(folder) + "\n";
+        content += QByteArray::fromStdString(ProjectFolders::PathKey(static_cast<std::uint64_t>(i))) + "=" +
+                   QFile::encodeName(folder) + "\n";
     }
     WriteFile(projectFile, content);
     CMainFrame frame;
@@ -782,7 +794,8 @@ void ScanSheetTest::rootFailuresReachOutputPane()
         QTRY_VERIFY_WITH_TIMEOUT(AllRowsEnded(page->foldersList()), 10000);
         ::chmod(QFile::encodeName(TreePath("locked/inner")).constData(), 0755);
         QCOMPARE(Status(page->foldersList(), 1), QStringLiteral("FINISHED [w/Errors]"));
-        QVERIFY2(OutputLines(frame).first().contains(TreePath("locked/inner/")), qPrintable(OutputLines(frame).first()));
+        QVERIFY2(OutputLines(frame).first().contains(TreePath("locked/inner/")),
+                 qPrintable(OutputLines(frame).first()));
     }
     sheet.reject();
 }
@@ -854,6 +867,7 @@ void ScanSheetTest::closingWhileEightRootsScan()
     CMainFrame frame;
     frame.CancelStartupSequence();
     CPropertySheetScan sheet(&frame);
+    const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
