@@ -67,7 +67,10 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
                                     QStringLiteral("Render this dialog over the main window instead: %1.")
                                         .arg(SnapshotDialogNames().join(QStringLiteral(", "))),
                                     QStringLiteral("name"));
-    parser.addOptions({snapshot, size, look, dialog});
+    const QCommandLineOption fit(QStringLiteral("fit"),
+                                 QStringLiteral("Scale the snapshot to fit this size, centred on the window colour."),
+                                 QStringLiteral("WxH"));
+    parser.addOptions({snapshot, size, look, dialog, fit});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
                                  QStringLiteral("[file]"));
 
@@ -91,8 +94,8 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
         options.file = files.first();
 
     if (!parser.isSet(snapshot)) {
-        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog))
-            options.error = QStringLiteral("--size, --look and --dialog go with --snapshot.");
+        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(fit))
+            options.error = QStringLiteral("--size, --look, --dialog and --fit go with --snapshot.");
         return options;
     }
     options.snapshotPath = parser.value(snapshot);
@@ -109,6 +112,18 @@ StartupOptions ParseStartupOptions(const QStringList& arguments)
                                 .arg(parser.value(size));
         else
             options.snapshotSize = QSize(width, height);
+    }
+    if (parser.isSet(fit)) {
+        const QStringList parts = parser.value(fit).split(QLatin1Char('x'));
+        bool widthOk = false;
+        bool heightOk = false;
+        const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
+        const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
+        if (!widthOk || !heightOk || width < 16 || height < 16 || width > 8192 || height > 8192)
+            options.error = QStringLiteral("--fit wants WIDTHxHEIGHT between 16x16 and 8192x8192, not \"%1\".")
+                                .arg(parser.value(fit));
+        else
+            options.snapshotFit = QSize(width, height);
     }
     if (parser.isSet(look)) {
         bool ok = false;
@@ -171,7 +186,7 @@ int CFerrulo_App::Run()
     }
     if (!options.snapshotPath.isEmpty())
         return RunSnapshotCommand(options.snapshotPath, options.snapshotSize, options.snapshotLook,
-                                  options.snapshotDialog);
+                                  options.snapshotDialog, options.snapshotFit);
 
     QString error;
     if (!InitInstance(options.file, &error)) {

@@ -17,6 +17,7 @@ struct StartupOptions {
     QSize snapshotSize{1280, 800};
     int snapshotLook = 0; // 0: the stored look
     QString snapshotDialog; // empty: the main window itself
+    QSize snapshotFit;      // valid: the picture is scaled to fit this size and centred on it
     QString error;        // not empty when the command line cannot be used
 };
 

@@ -1,8 +1,10 @@
 #include "shell/WindowSnapshot.h"
 
 #include "project/CMyPropertySheet.h"
+#include "project/Settings.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
+#include "shell/CProductTourDlg.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QSettings>
 #include <QStatusBar>
@@ -23,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-bool RenderWidgetToPng(QWidget* widget, const QString& path)
+bool RenderWidgetToPng(QWidget* widget, const QString& path, const QSize& fit)
 {
     if (widget == nullptr || path.isEmpty())
         return false;
@@ -33,8 +36,18 @@ bool RenderWidgetToPng(QWidget* widget, const QString& path)
     const QPixmap pixmap = widget->grab();
     if (pixmap.isNull())
         return false;
+    QImage image = pixmap.toImage();
+    if (fit.isValid()) {
+        const QImage scaled = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage canvas(fit, QImage::Format_RGB32);
+        canvas.fill(widget->palette().color(QPalette::Window));
+        QPainter painter(&canvas);
+        painter.drawImage((fit.width() - scaled.width()) / 2, (fit.height() - scaled.height()) / 2, scaled);
+        painter.end();
+        image = canvas;
+    }
     QImageWriter writer(path, "png");
-    return writer.write(pixmap.toImage());
+    return writer.write(image);
 }
 
 namespace
@@ -47,6 +60,11 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
     static const std::vector<std::pair<QString, DialogFactory>> dialogs{
         {QStringLiteral("general-options"), [](CMainFrame* frame) -> QDialog* { return new CMyPropertySheet(frame, frame); }},
         {QStringLiteral("about"), [](CMainFrame* frame) -> QDialog* { return new CAboutDlg(frame); }},
+        // The snapshot's own settings store starts empty, where the tour is switched off.
+        {QStringLiteral("product-tour"), [](CMainFrame* frame) -> QDialog* {
+             WriteSetting(QStringLiteral("ShowProductTour"), 1);
+             return new CProductTourDlg(frame);
+         }},
     };
     return dialogs;
 }
@@ -70,7 +88,7 @@ QStringList SnapshotDialogNames()
     return names;
 }
 
-int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog)
+int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog, const QSize& fit)
 {
     QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid()) {
@@ -102,7 +120,7 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         SettleEvents();
         shown = openDialog.get();
     }
-    const bool written = RenderWidgetToPng(shown, path);
+    const bool written = RenderWidgetToPng(shown, path, fit);
     if (!written)
         std::fprintf(stderr, "ferrulo: could not write the snapshot to %s\n", qPrintable(path));
     return written ? 0 : 1;

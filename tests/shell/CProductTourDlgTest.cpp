@@ -48,6 +48,7 @@ private slots:
     void resizingStretchesPictureAndKeepsButtonsAtTheBottom();
     void placementComesBackAtNextOpening();
     void missingPictureLeavesScreenshotEmpty();
+    void f1AsksForTheGuide();
 
 private:
     QList<QPair<QString, int>> writes;
@@ -254,6 +255,18 @@ void CProductTourDlgTest::missingPictureLeavesScreenshotEmpty()
     QCOMPARE(tour.textLabel()->text(), QString::fromUtf8(CProductTourDlg::Pages()[2].text));
     tour.OnNext();
     QVERIFY(!tour.screenshotLabel()->pixmap().isNull());
+}
+
+void CProductTourDlgTest::f1AsksForTheGuide()
+{
+    WriteSetting(QStringLiteral("ShowProductTour"), 1);
+    CProductTourDlg tour;
+    tour.show();
+    tour.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tour));
+    QSignalSpy help(&tour, &CProductTourDlg::HelpRequested);
+    QTest::keyClick(tour.nextButton(), Qt::Key_F1);
+    QCOMPARE(help.count(), 1);
 }
 
 int main(int argc, char** argv)
