@@ -58,6 +58,22 @@ bool IsPicture(const QString& path)
     return reader.canRead();
 }
 
+QMimeType MimeTypeOf(const QString& path)
+{
+    return QMimeDatabase().mimeTypeForFile(path);
+}
+
+bool IsWebPage(const QMimeType& type)
+{
+    return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
+}
+
+bool IsPlainText(const QString& path)
+{
+    const QMimeType type = MimeTypeOf(path);
+    return type.inherits(QStringLiteral("text/plain")) && !IsWebPage(type);
+}
+
 } // namespace
 
 CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
@@ -69,7 +85,7 @@ CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
     baseFont = font();
     connect(this, &QTextBrowser::anchorClicked, this, &CIEDemoView::OnAnchorClicked);
-    connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(documentTitle()); });
+    connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(PageTitle()); });
     connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
 }
 
@@ -142,6 +158,15 @@ bool CIEDemoView::Navigate(const QUrl& address)
     return true;
 }
 
+QString CIEDemoView::PageTitle() const
+{
+    const QString title = documentTitle().simplified();
+    if (!title.isEmpty())
+        return title;
+    // A page without a title, such as a text file, is named by its file, as browsers do.
+    return QFileInfo(source().path()).fileName();
+}
+
 void CIEDemoView::OnInitialUpdate()
 {
     Navigate(QUrl(MakerLinks::GuideProductPage()));
@@ -170,9 +195,8 @@ QString CIEDemoView::CheckLocalPage(const QUrl& address) const
     file.close();
     if (IsPicture(path))
         return {};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.inherits(QStringLiteral("text/plain")) || type.inherits(QStringLiteral("text/html"))
-        || type.inherits(QStringLiteral("application/xhtml+xml")))
+    const QMimeType type = MimeTypeOf(path);
+    if (type.inherits(QStringLiteral("text/plain")) || IsWebPage(type))
         return {};
     return tr("Could not open %1: It is not a web page, a text file or a picture (%2).").arg(path, type.comment());
 }
@@ -185,12 +209,22 @@ void CIEDemoView::Refuse(const QString& message)
 
 QVariant CIEDemoView::loadResource(int type, const QUrl& name)
 {
-    // A picture opened as a page is shown in a page of its own, titled with the file's name.
-    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource && name.isLocalFile()
-        && IsPicture(name.toLocalFile())) {
-        const QString fileName = QFileInfo(name.toLocalFile()).fileName().toHtmlEscaped();
+    if (type == QTextDocument::ImageResource || type == QTextDocument::StyleSheetResource || !name.isLocalFile())
+        return QTextBrowser::loadResource(type, name);
+    const QString path = name.toLocalFile();
+    const QString fileName = QFileInfo(path).fileName().toHtmlEscaped();
+    // A picture opened as a page is shown on a page of its own, titled with the file's name.
+    if (IsPicture(path)) {
         return QStringLiteral("<html><head><title>%1</title></head><body><img src=\"%2\"/></body></html>")
             .arg(fileName, name.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    }
+    // A text file is shown as the text it is: markup in it is not obeyed.
+    if (IsPlainText(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QStringLiteral("<html><head><title>%1</title></head><body><pre>%2</pre></body></html>")
+            .arg(fileName, QString::fromUtf8(file.readAll()).toHtmlEscaped());
     }
     return QTextBrowser::loadResource(type, name);
 }

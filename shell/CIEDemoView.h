@@ -63,6 +63,8 @@ public:
     bool Navigate(const QUrl& address);
     // The page the user sees after start-up.
     void OnInitialUpdate();
+    // The shown page's title, or the file's name when the page has none.
+    QString PageTitle() const;
 
     // The documentation view takes the window's file commands (open, print) while it is the active view: after
     // a click or the focus moved into it, until the focus moves to the other view of the splitter.

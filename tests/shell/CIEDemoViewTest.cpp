@@ -199,7 +199,10 @@ void CIEDemoViewTest::localFiles_data()
     QTest::newRow("web page") << "notes.html"
                               << QByteArray("<html><head><title>My notes</title></head><body>Hi</body></html>")
                               << true << "My notes";
-    QTest::newRow("text file") << "readme.txt" << QByteArray("plain words\nsecond line\n") << true << "";
+    QTest::newRow("text file") << "readme.txt" << QByteArray("plain words\nsecond line\n") << true << "readme.txt";
+    QTest::newRow("text with markup") << "tags.txt" << QByteArray("<b>not bold</b> & <title>no title</title>") << true
+                                      << "tags.txt";
+    QTest::newRow("web page without a title") << "bare.htm" << QByteArray("<p>no title</p>") << true << "bare.htm";
     QTest::newRow("missing file") << "" << QByteArray() << false << "No such file.";
     QTest::newRow("folder") << "sub" << QByteArray() << false << "It is a folder.";
     QTest::newRow("binary file") << "data.bin" << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12) << false
@@ -237,7 +240,9 @@ void CIEDemoViewTest::localFiles()
     QCOMPARE(view.Navigate(QUrl::fromLocalFile(path)), shown);
     if (shown) {
         QCOMPARE(view.source(), QUrl::fromLocalFile(path));
-        QCOMPARE(view.documentTitle(), title);
+        QCOMPARE(view.PageTitle(), title);
+        if (name.endsWith(QLatin1String(".txt")))
+            QCOMPARE(view.toPlainText().trimmed(), QString::fromUtf8(content).trimmed());
         QVERIFY(!view.toPlainText().isEmpty());
         return;
     }
