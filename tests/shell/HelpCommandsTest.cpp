@@ -199,11 +199,36 @@ void HelpCommandsTest::fileCommandsGoToTheViewOnlyWhileItIsActive()
     QVERIFY(stop->isEnabled());
     open->trigger();
     QCOMPARE(chooserCalls, 1);
+    // Ctrl+P prints the page through Qt's print dialog, and the preview is Qt's too.
+    QString printDialogClass;
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    frame.commands()->action(ID_FILE_PRINT)->trigger();
+    QCOMPARE(printDialogClass, QStringLiteral("QPrintDialog"));
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    QVERIFY(view->OnCommand(ID_FILE_PRINT_PREVIEW));
+    QCOMPARE(printDialogClass, QStringLiteral("QPrintPreviewDialog"));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
 
     // The other view of the splitter takes it back.
     frame.membersView()->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(!view->IsActiveView());
     QVERIFY(!stop->isEnabled());
+    // ... and then Ctrl+P has nothing to print.
+    printDialogClass.clear();
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    frame.commands()->action(ID_FILE_PRINT)->trigger();
+    QTest::qWait(100);
+    QVERIFY(printDialogClass.isEmpty());
 }
 
 void HelpCommandsTest::f1KeyOpensHelp()
