@@ -158,9 +158,19 @@ void CProductTourDlgTest::commandShowsTourOnlyWhileSettingIsOn()
     frame.CancelStartupSequence();
     QAction* command = frame.commands()->action(ID_BUTTON_SHOW_PRODUCT_TOUR);
 
-    // First start: nothing in the store, so the command does nothing (and returns at once).
-    command->trigger();
-    QVERIFY(frame.findChild<CProductTourDlg*>() == nullptr);
+    // First start: nothing in the store, so the command shows nothing. A shown tour would hold the command in
+    // its event loop until the watcher closed it.
+    {
+        QObject watch;
+        bool shown = false;
+        OnNextModalDialog(&watch, [&shown](QDialog* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        command->trigger();
+        QTest::qWait(50);
+        QVERIFY(!shown);
+    }
 
     WriteSetting(QStringLiteral("ShowProductTour"), 1);
     QString shownTitle;
