@@ -342,7 +342,16 @@ void CIEDemoView::OnFileOpen()
                                      : QFileDialog::getOpenFileName(window(), tr("Open"), QString(), filter);
     if (path.isEmpty())
         return;
-    Navigate(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    // A link that holds a blocked part does nothing, but a file the user chose must not vanish without a word.
+    for (const QString& part : BlockedUrlParts()) {
+        if (address.toString().contains(part, Qt::CaseSensitive)) {
+            Refuse(tr("Could not open %1: the documentation view does not open addresses that contain \"%2\".")
+                       .arg(path, part));
+            return;
+        }
+    }
+    Navigate(address);
 }
 
 void CIEDemoView::OnFilePrint()

@@ -294,6 +294,19 @@ void CIEDemoViewTest::openFileUsesTheHtmlFilter()
     QCOMPARE(view.source(), QUrl::fromLocalFile(path));
     QCOMPARE(view.documentTitle(), QStringLiteral("shot.gif"));
 
+    // A chosen file whose path holds a blocked part is refused with a message rather than ignored.
+    const QString blocked = folder.filePath(QStringLiteral("microsoft-notes.html"));
+    QVERIFY(WriteFile(blocked, "<html><head><title>Notes</title></head></html>"));
+    view.SetFileChooser([blocked](QWidget*, const QString&) { return blocked; });
+    QSignalSpy refusals(&view, &CIEDemoView::NavigationRefused);
+    AnsweredBox box;
+    AnswerNextMessageBox(this, QMessageBox::Ok, &box);
+    view.OnFileOpen();
+    QTRY_VERIFY(box.shown);
+    QCOMPARE(refusals.count(), 1);
+    QVERIFY2(box.text.contains(blocked) && box.text.contains(QStringLiteral("\"microsoft\"")), qPrintable(box.text));
+    QCOMPARE(view.source(), QUrl::fromLocalFile(path));
+
     // Cancelling the file dialog keeps the page.
     view.SetFileChooser([](QWidget*, const QString&) { return QString(); });
     view.OnFileOpen();
