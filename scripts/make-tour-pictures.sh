@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the product tour's four screenshots, res/tour/tour-270.png ... tour-273.png (763 x 382, compiled into the
-# program), and the pictures docs/product-tour.png and docs/main-window-guide.png, all with the program's own
+# program), the pictures docs/product-tour.png and docs/main-window-guide.png, and the user guide's picture of the
+# window, docs/guide/main-window.png, all with the program's own
 # offscreen snapshot (ferrulo --snapshot) over a fixture tree of duplicate files. Rerun it after any visible change.
 #
 #   scripts/make-tour-pictures.sh [BUILD_DIR]      (default: build, configured as README says)
@@ -106,7 +107,9 @@ done
 cmake --build "$build" --target ferrulo >/dev/null
 snapshot "$root/docs/product-tour.png" --dialog product-tour
 snapshot "$root/docs/main-window-guide.png" --size 1280x800
-echo "docs/product-tour.png, docs/main-window-guide.png"
+# The user guide's own picture of the window.
+snapshot "$root/docs/guide/main-window.png" --size 1280x800 --fit 640x400
+echo "docs/product-tour.png, docs/main-window-guide.png, docs/guide/main-window.png"
 if [ "$missing" -gt 0 ]; then
     echo "$missing tour picture(s) show the main window: rerun this script when their dialogs exist."
 fi
