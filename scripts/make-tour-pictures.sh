@@ -7,7 +7,9 @@
 #   scripts/make-tour-pictures.sh [BUILD_DIR]      (default: build, configured as README says)
 #
 # Each tour picture names the snapshot dialogs (--dialog NAME) that show its step, best first; the environment
-# variable TOUR_DIALOGS_<picture> replaces that list. A picture whose dialogs the program
+# variable TOUR_DIALOGS_<picture> replaces that list, and TOUR_ARGS_<picture> replaces the snapshot options
+# altogether (for a picture of the main window in some state; FIXTURE in them stands for the fixture's folder):
+#   TOUR_ARGS_272="--some-option FIXTURE" scripts/make-tour-pictures.sh A picture whose dialogs the program
 # does not offer yet is made from the main window instead, and the script says so; rerun it once they exist.
 # The snapshots run in a scratch folder that holds the project file Untitled.ini listing the fixture's folders (a
 # scan dialog reloads and scans them), and FERRULO_FIXTURE names the fixture for snapshot code that wants it.
@@ -86,6 +88,13 @@ for entry in "${pictures[@]}"; do
     override=TOUR_DIALOGS_$id
     candidates=${!override:-$candidates}
     output=$root/res/tour/tour-$id.png
+    arguments=TOUR_ARGS_$id
+    if [ -n "${!arguments:-}" ]; then
+        read -r -a options <<<"${!arguments//FIXTURE/$fixture}"
+        snapshot "$output" --size 1280x640 --fit 763x382 "${options[@]}"
+        echo "tour-$id.png: $what (${!arguments})"
+        continue
+    fi
     chosen=""
     for candidate in $candidates; do
         if [[ " $offered " == *" $candidate "* ]]; then
