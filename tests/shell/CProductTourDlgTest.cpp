@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -44,6 +45,7 @@ private slots:
     void boxWritesTheSettingAtOnce();
     void switchedOffTourClosesAtOnce();
     void commandShowsTourOnlyWhileSettingIsOn();
+    void startupShowsTourAfterTheFrameIsCreated();
     void tooltipsCarryTheDescriptionLine();
     void resizingStretchesPictureAndKeepsButtonsAtTheBottom();
     void placementComesBackAtNextOpening();
@@ -185,6 +187,23 @@ void CProductTourDlgTest::commandShowsTourOnlyWhileSettingIsOn()
     command->trigger();
     QCOMPARE(shownPage, 0);
     QCOMPARE(shownTitle, QStringLiteral("What is Ferrulo?"));
+}
+
+void CProductTourDlgTest::startupShowsTourAfterTheFrameIsCreated()
+{
+    WriteSetting(QStringLiteral("ShowProductTour"), 1);
+    WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0);
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
+    CMainFrame frame;
+    qint64 shownAfter = -1;
+    OnNextModalDialog(&frame, [&shownAfter, &sinceCreation](QDialog* dialog) {
+        if (qobject_cast<CProductTourDlg*>(dialog) != nullptr)
+            shownAfter = sinceCreation.elapsed();
+        dialog->reject();
+    });
+    QTRY_VERIFY(shownAfter >= 0);
+    QVERIFY2(shownAfter >= 190, qPrintable(QString::number(shownAfter)));
 }
 
 void CProductTourDlgTest::tooltipsCarryTheDescriptionLine()
