@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -64,6 +66,7 @@ private slots:
     void brokenGuideLinkKeepsThePage();
     void openFileUsesTheHtmlFilter();
     void textSizes();
+    void contextMenuOffersTheBrowserCommands();
     void everyLinkInsideTheGuideResolves();
 
 private:
@@ -334,6 +337,50 @@ void CIEDemoViewTest::textSizes()
     }
     view.SetTextSize(7);
     QCOMPARE(view.textSize(), 0);
+}
+
+void CIEDemoViewTest::contextMenuOffersTheBrowserCommands()
+{
+    CIEDemoView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.Navigate(QUrl(MakerLinks::GuideHomePage()));
+    view.Navigate(QUrl(QStringLiteral("qrc:/guide/results.html")));
+
+    // The menu key opens it, so the commands without a button are reachable from the keyboard.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 10), view.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view.viewport(), &request);
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QMenu*>(widget); candidate != nullptr && candidate->isVisible())
+            menu = candidate;
+    }
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    QAction* back = nullptr;
+    QAction* largest = nullptr;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text() == QLatin1String("&Back"))
+            back = action;
+        if (action->menu() != nullptr) {
+            for (QAction* size : action->menu()->actions()) {
+                if (size->text() == QLatin1String("L&argest"))
+                    largest = size;
+            }
+        }
+    }
+    for (const char* expected : {"&Back", "&Forward", "&Contents", "&Index of Terms", "&Reload", "Text &Size",
+                                 "&Open File...", "&Print...", "Print Pre&view..."})
+        QVERIFY2(texts.contains(QString::fromLatin1(expected)), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(back != nullptr && back->isEnabled());
+    QVERIFY(largest != nullptr);
+    largest->trigger();
+    QCOMPARE(view.textSize(), int(CIEDemoView::LargestTextSize));
+    back->trigger();
+    QCOMPARE(view.source(), QUrl(MakerLinks::GuideHomePage()));
+    menu->close();
 }
 
 void CIEDemoViewTest::everyLinkInsideTheGuideResolves()
