@@ -266,14 +266,6 @@ void CIEDemoView::focusInEvent(QFocusEvent* event)
     QTextBrowser::focusInEvent(event);
 }
 
-QList<int> CIEDemoView::CommandIds()
-{
-    return {ID_VIEW_STOP,          ID_FILE_OPEN_PAGE,     ID_FILE_PRINT_PAGE,     ID_FILE_PRINT_DIRECT,
-            ID_FILE_PRINT_PREVIEW, ID_GO_BACK,            ID_GO_FORWARD,          ID_GO_START_PAGE,
-            ID_GO_SEARCH_THE_WEB,  ID_VIEW_REFRESH,       ID_VIEW_FONTS_LARGEST,  ID_VIEW_FONTS_LARGE,
-            ID_VIEW_FONTS_MEDIUM,  ID_VIEW_FONTS_SMALL,   ID_VIEW_FONTS_SMALLEST};
-}
-
 bool CIEDemoView::OnCommand(int id)
 {
     switch (id) {
@@ -338,8 +330,8 @@ void CIEDemoView::SetFileChooser(FileChooser chooser)
 void CIEDemoView::OnFileOpen()
 {
     const QString filter = OpenFileFilter();
-    const QString path = fileChooser ? fileChooser(this, filter)
-                                     : QFileDialog::getOpenFileName(window(), tr("Open"), QString(), filter);
+    const QString path =
+        fileChooser ? fileChooser(this, filter) : QFileDialog::getOpenFileName(window(), tr("Open"), QString(), filter);
     if (path.isEmpty())
         return;
     const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
@@ -418,10 +410,8 @@ void CIEDemoView::AddCommandsTo(QMenu* menu)
         bool enabled;
     };
     const Entry entries[] = {
-        {ID_GO_BACK, tr("&Back"), isBackwardAvailable()},
-        {ID_GO_FORWARD, tr("&Forward"), isForwardAvailable()},
-        {ID_GO_START_PAGE, tr("&Contents"), true},
-        {ID_GO_SEARCH_THE_WEB, tr("&Index of Terms"), true},
+        {ID_GO_BACK, tr("&Back"), isBackwardAvailable()}, {ID_GO_FORWARD, tr("&Forward"), isForwardAvailable()},
+        {ID_GO_START_PAGE, tr("&Contents"), true},        {ID_GO_SEARCH_THE_WEB, tr("&Index of Terms"), true},
         {ID_VIEW_REFRESH, tr("&Reload"), true},
     };
     for (const Entry& entry : entries) {
@@ -430,8 +420,8 @@ void CIEDemoView::AddCommandsTo(QMenu* menu)
     }
     QMenu* sizes = menu->addMenu(tr("Text &Size"));
     const std::pair<int, QString> sizeEntries[] = {
-        {ID_VIEW_FONTS_LARGEST, tr("L&argest")}, {ID_VIEW_FONTS_LARGE, tr("&Larger")},
-        {ID_VIEW_FONTS_MEDIUM, tr("&Medium")},   {ID_VIEW_FONTS_SMALL, tr("&Smaller")},
+        {ID_VIEW_FONTS_LARGEST, tr("L&argest")},   {ID_VIEW_FONTS_LARGE, tr("&Larger")},
+        {ID_VIEW_FONTS_MEDIUM, tr("&Medium")},     {ID_VIEW_FONTS_SMALL, tr("&Smaller")},
         {ID_VIEW_FONTS_SMALLEST, tr("S&mallest")},
     };
     int size = LargestTextSize;

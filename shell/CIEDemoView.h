@@ -74,7 +74,6 @@ public:
     // Runs a command by its id (the browser commands: stop, open, print, preview, back, forward, home, search,
     // reload, the five text sizes). False when the id is not one of them.
     bool OnCommand(int id);
-    static QList<int> CommandIds();
 
     void OnViewStop();
     void OnFileOpen();

@@ -1,12 +1,12 @@
-#include "DialogHelpers.h"
 #include "shell/CIEDemoView.h"
+#include "DialogHelpers.h"
 #include "shell/MakerLinks.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QRegularExpression>
@@ -126,8 +126,7 @@ void CIEDemoViewTest::clickedLinksGoToTheBrowserUnlessBlocked_data()
     QTest::newRow("blocked portal") << "https://www.msn.com/news" << false << false;
     QTest::newRow("blocked, case matters") << "https://example.org/microsoft/page" << false << false;
     // Host names are case-blind and always compared in lower case; a path keeps its capitals.
-    QTest::newRow("same address with the name in capitals") << "https://example.org/MICROSOFT/page" << true
-                                                            << false;
+    QTest::newRow("same address with the name in capitals") << "https://example.org/MICROSOFT/page" << true << false;
     QTest::newRow("a program's own scheme") << "steam://run/1" << false << true;
     QTest::newRow("javascript") << "javascript:alert(1)" << false << true;
 }
@@ -200,16 +199,19 @@ void CIEDemoViewTest::localFiles_data()
     QTest::addColumn<QString>("title"); // of the shown page, or a part of the refusal
 
     QTest::newRow("web page") << "notes.html"
-                              << QByteArray("<html><head><title>My notes</title></head><body>Hi</body></html>")
-                              << true << "My notes";
+                              << QByteArray("<html><head><title>My notes</title></head><body>Hi</body></html>") << true
+                              << "My notes";
     QTest::newRow("text file") << "readme.txt" << QByteArray("plain words\nsecond line\n") << true << "readme.txt";
     QTest::newRow("text with markup") << "tags.txt" << QByteArray("<b>not bold</b> & <title>no title</title>") << true
                                       << "tags.txt";
     QTest::newRow("web page without a title") << "bare.htm" << QByteArray("<p>no title</p>") << true << "bare.htm";
     QTest::newRow("missing file") << "" << QByteArray() << false << "No such file.";
     QTest::newRow("folder") << "sub" << QByteArray() << false << "It is a folder.";
-    QTest::newRow("binary file") << "data.bin" << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12) << false
-                                 << "It is not a web page, a text file or a picture";
+    QTest::newRow("binary file") << "data.bin"
+                                 << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                               12)
+                                 << false << "It is not a web page, a text file or a picture";
     QTest::newRow("unreadable file") << "locked.html" << QByteArray("<html><body>secret</body></html>") << false
                                      << "Permission denied";
     QTest::newRow("sound file") << "ding.au" << QByteArray(".snd\x00\x00\x00\x18\x00\x00\x00\x00", 12) << false

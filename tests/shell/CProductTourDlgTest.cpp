@@ -1,7 +1,7 @@
+#include "shell/CProductTourDlg.h"
 #include "DialogHelpers.h"
 #include "project/Settings.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProductTourDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 
@@ -80,11 +80,12 @@ void CProductTourDlgTest::dialogHasItsCaptionTextsAndPictures()
     QVERIFY(tour.closeButton()->isDefault());
     QCOMPARE(tour.titleLabel()->font().weight(), QFont::Black);
     QCOMPARE(tour.titleLabel()->font().pixelSize(), 15);
-    QCOMPARE(tour.textLabel()->text(),
-             QStringLiteral("An efficient software that allows users to locate, pick and chose and delete all duplicate "
-                            "files not needed any more.You may find and clean the duplicates in four easy steps. "
-                            "First step, simply select the Logical Disk Drives and Additional Folder to Scan for "
-                            "Duplicates."));
+    QCOMPARE(
+        tour.textLabel()->text(),
+        QStringLiteral("An efficient software that allows users to locate, pick and chose and delete all duplicate "
+                       "files not needed any more.You may find and clean the duplicates in four easy steps. "
+                       "First step, simply select the Logical Disk Drives and Additional Folder to Scan for "
+                       "Duplicates."));
     // Every page's screenshot is compiled in at the size the tour was designed for.
     for (int page = 0; page < CProductTourDlg::PageCount; ++page) {
         QCOMPARE(tour.currentPage(), page);

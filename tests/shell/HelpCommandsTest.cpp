@@ -117,8 +117,7 @@ void HelpCommandsTest::openHelpWithoutGuideAsks()
     QVERIFY(box.shown);
     QCOMPARE(box.caption, QStringLiteral("Local Help File was not found!"));
     QCOMPARE(box.text, QStringLiteral("Press YES to open Online documentation at https://docs.kolvera.com/ferrulo/"));
-    QCOMPARE(browser.opened,
-             yes ? QList<QUrl>{QUrl(MakerLinks::OnlineDocumentation())} : QList<QUrl>{});
+    QCOMPARE(browser.opened, yes ? QList<QUrl>{QUrl(MakerLinks::OnlineDocumentation())} : QList<QUrl>{});
 }
 
 void HelpCommandsTest::onlineDocsOpensTheDocumentationPage()
