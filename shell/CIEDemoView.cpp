@@ -86,7 +86,14 @@ CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
     baseFont = font();
     connect(this, &QTextBrowser::anchorClicked, this, &CIEDemoView::OnAnchorClicked);
     connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(PageTitle()); });
-    connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
+    focusConnection = connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
+}
+
+CIEDemoView::~CIEDemoView()
+{
+    // A view destroyed while it has the focus hands it on from QWidget's destructor, when this part of the object
+    // is already gone: the slot must not run then.
+    disconnect(focusConnection);
 }
 
 QStringList CIEDemoView::BlockedUrlParts()

@@ -45,6 +45,7 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
 
     explicit CIEDemoView(QWidget* parent = nullptr);
+    ~CIEDemoView() override;
 
     void SetMainFrame(CMainFrame* frame) { mainFrame = frame; }
     CMainFrame* frame() const { return mainFrame; }
@@ -114,4 +115,5 @@ private:
     QFont baseFont;
     int currentTextSize = MediumTextSize;
     bool activeView = false;
+    QMetaObject::Connection focusConnection;
 };
