@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -214,6 +219,8 @@ void CIEDemoViewTest::localFiles_data()
                                  << false << "It is not a web page, a text file or a picture";
     QTest::newRow("unreadable file") << "locked.html" << QByteArray("<html><body>secret</body></html>") << false
                                      << "Permission denied";
+    // Opening a socket fails for every user, root included.
+    QTest::newRow("file that cannot be opened") << "socket.html" << QByteArray() << false << "Could not open";
     QTest::newRow("sound file") << "ding.au" << QByteArray(".snd\x00\x00\x00\x18\x00\x00\x00\x00", 12) << false
                                 << "It is not a web page, a text file or a picture";
 }
@@ -226,10 +233,25 @@ void CIEDemoViewTest::localFiles()
     QFETCH(QString, title);
 
     QString path = folder.filePath(name.isEmpty() ? QStringLiteral("absent.html") : name);
-    if (name == QLatin1String("sub"))
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (name == QLatin1String("sub")) {
         QVERIFY(QDir(folder.path()).mkpath(name));
-    else if (!name.isEmpty())
+    } else if (name == QLatin1String("socket.html")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(native.size() < qsizetype(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, native.constData(), native.size());
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+    } else if (!name.isEmpty()) {
         QVERIFY(WriteFile(path, content));
+    }
     if (name == QLatin1String("locked.html")) {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
