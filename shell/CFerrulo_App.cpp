@@ -90,7 +90,10 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
     const QCommandLineOption scanFolder(QStringLiteral("scan-folder"),
                                         QStringLiteral("Scan this folder before the snapshot and show its results."),
                                         QStringLiteral("folder"));
-    parser.addOptions({snapshot, size, look, dialog, scanFolder});
+    const QCommandLineOption fit(QStringLiteral("fit"),
+                                 QStringLiteral("Scale the snapshot to fit this size, centred on the window colour."),
+                                 QStringLiteral("WxH"));
+    parser.addOptions({snapshot, size, look, dialog, scanFolder, fit});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
                                  QStringLiteral("[file]"));
 
@@ -122,8 +125,9 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
         options.file = files.first();
 
     if (!parser.isSet(snapshot)) {
-        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(scanFolder))
-            options.error = QStringLiteral("--size, --look, --dialog and --scan-folder go with --snapshot.");
+        if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(scanFolder) ||
+            parser.isSet(fit))
+            options.error = QStringLiteral("--size, --look, --dialog, --scan-folder and --fit go with --snapshot.");
         return options;
     }
     options.snapshotPath = parser.value(snapshot);
@@ -140,6 +144,18 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
                                 .arg(parser.value(size));
         else
             options.snapshotSize = QSize(width, height);
+    }
+    if (parser.isSet(fit)) {
+        const QStringList parts = parser.value(fit).split(QLatin1Char('x'));
+        bool widthOk = false;
+        bool heightOk = false;
+        const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
+        const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
+        if (!widthOk || !heightOk || width < 16 || height < 16 || width > 8192 || height > 8192)
+            options.error = QStringLiteral("--fit wants WIDTHxHEIGHT between 16x16 and 8192x8192, not \"%1\".")
+                                .arg(parser.value(fit));
+        else
+            options.snapshotFit = QSize(width, height);
     }
     if (parser.isSet(look)) {
         bool ok = false;
@@ -210,7 +226,7 @@ int CFerrulo_App::Run()
     }
     if (!options.snapshotPath.isEmpty())
         return RunSnapshotCommand(options.snapshotPath, options.snapshotSize, options.snapshotLook,
-                                  options.snapshotDialog, options.snapshotScanFolder);
+                                  options.snapshotDialog, options.snapshotScanFolder, options.snapshotFit);
 
     QString error;
     if (!InitInstance(options.file, &error)) {

@@ -18,6 +18,7 @@ struct StartupOptions {
     int snapshotLook = 0; // 0: the stored look
     QString snapshotDialog; // empty: the main window itself
     QString snapshotScanFolder; // scanned through the engine before the snapshot, so the panes show results
+    QSize snapshotFit;      // valid: the picture is scaled to fit this size and centred on it
     QString error;        // not empty when the command line cannot be used
     bool printsOnly = false; // --help, --help-all or --version, when not printed at once
 };

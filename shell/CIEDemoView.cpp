@@ -58,6 +58,22 @@ bool IsPicture(const QString& path)
     return reader.canRead();
 }
 
+QMimeType MimeTypeOf(const QString& path)
+{
+    return QMimeDatabase().mimeTypeForFile(path);
+}
+
+bool IsWebPage(const QMimeType& type)
+{
+    return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
+}
+
+bool IsPlainText(const QString& path)
+{
+    const QMimeType type = MimeTypeOf(path);
+    return type.inherits(QStringLiteral("text/plain")) && !IsWebPage(type);
+}
+
 } // namespace
 
 CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
@@ -69,8 +85,15 @@ CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
     baseFont = font();
     connect(this, &QTextBrowser::anchorClicked, this, &CIEDemoView::OnAnchorClicked);
-    connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(documentTitle()); });
-    connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
+    connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(PageTitle()); });
+    focusConnection = connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
+}
+
+CIEDemoView::~CIEDemoView()
+{
+    // A view destroyed while it has the focus hands it on from QWidget's destructor, when this part of the object
+    // is already gone: the slot must not run then.
+    disconnect(focusConnection);
 }
 
 QStringList CIEDemoView::BlockedUrlParts()
@@ -142,6 +165,15 @@ bool CIEDemoView::Navigate(const QUrl& address)
     return true;
 }
 
+QString CIEDemoView::PageTitle() const
+{
+    const QString title = documentTitle().simplified();
+    if (!title.isEmpty())
+        return title;
+    // A page without a title, such as a text file, is named by its file, as browsers do.
+    return QFileInfo(source().path()).fileName();
+}
+
 void CIEDemoView::OnInitialUpdate()
 {
     Navigate(QUrl(MakerLinks::GuideProductPage()));
@@ -170,9 +202,8 @@ QString CIEDemoView::CheckLocalPage(const QUrl& address) const
     file.close();
     if (IsPicture(path))
         return {};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.inherits(QStringLiteral("text/plain")) || type.inherits(QStringLiteral("text/html"))
-        || type.inherits(QStringLiteral("application/xhtml+xml")))
+    const QMimeType type = MimeTypeOf(path);
+    if (type.inherits(QStringLiteral("text/plain")) || IsWebPage(type))
         return {};
     return tr("Could not open %1: It is not a web page, a text file or a picture (%2).").arg(path, type.comment());
 }
@@ -185,12 +216,22 @@ void CIEDemoView::Refuse(const QString& message)
 
 QVariant CIEDemoView::loadResource(int type, const QUrl& name)
 {
-    // A picture opened as a page is shown in a page of its own, titled with the file's name.
-    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource && name.isLocalFile()
-        && IsPicture(name.toLocalFile())) {
-        const QString fileName = QFileInfo(name.toLocalFile()).fileName().toHtmlEscaped();
+    if (type == QTextDocument::ImageResource || type == QTextDocument::StyleSheetResource || !name.isLocalFile())
+        return QTextBrowser::loadResource(type, name);
+    const QString path = name.toLocalFile();
+    const QString fileName = QFileInfo(path).fileName().toHtmlEscaped();
+    // A picture opened as a page is shown on a page of its own, titled with the file's name.
+    if (IsPicture(path)) {
         return QStringLiteral("<html><head><title>%1</title></head><body><img src=\"%2\"/></body></html>")
             .arg(fileName, name.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    }
+    // A text file is shown as the text it is: markup in it is not obeyed.
+    if (IsPlainText(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QStringLiteral("<html><head><title>%1</title></head><body><pre>%2</pre></body></html>")
+            .arg(fileName, QString::fromUtf8(file.readAll()).toHtmlEscaped());
     }
     return QTextBrowser::loadResource(type, name);
 }
@@ -230,14 +271,6 @@ void CIEDemoView::focusInEvent(QFocusEvent* event)
 {
     SetActiveView(true);
     QTextBrowser::focusInEvent(event);
-}
-
-QList<int> CIEDemoView::CommandIds()
-{
-    return {ID_VIEW_STOP,          ID_FILE_OPEN_PAGE,     ID_FILE_PRINT_PAGE,     ID_FILE_PRINT_DIRECT,
-            ID_FILE_PRINT_PREVIEW, ID_GO_BACK,            ID_GO_FORWARD,          ID_GO_START_PAGE,
-            ID_GO_SEARCH_THE_WEB,  ID_VIEW_REFRESH,       ID_VIEW_FONTS_LARGEST,  ID_VIEW_FONTS_LARGE,
-            ID_VIEW_FONTS_MEDIUM,  ID_VIEW_FONTS_SMALL,   ID_VIEW_FONTS_SMALLEST};
 }
 
 bool CIEDemoView::OnCommand(int id)
@@ -304,11 +337,20 @@ void CIEDemoView::SetFileChooser(FileChooser chooser)
 void CIEDemoView::OnFileOpen()
 {
     const QString filter = OpenFileFilter();
-    const QString path = fileChooser ? fileChooser(this, filter)
-                                     : QFileDialog::getOpenFileName(window(), tr("Open"), QString(), filter);
+    const QString path =
+        fileChooser ? fileChooser(this, filter) : QFileDialog::getOpenFileName(window(), tr("Open"), QString(), filter);
     if (path.isEmpty())
         return;
-    Navigate(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QUrl address = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    // A link that holds a blocked part does nothing, but a file the user chose must not vanish without a word.
+    for (const QString& part : BlockedUrlParts()) {
+        if (address.toString().contains(part, Qt::CaseSensitive)) {
+            Refuse(tr("Could not open %1: the documentation view does not open addresses that contain \"%2\".")
+                       .arg(path, part));
+            return;
+        }
+    }
+    Navigate(address);
 }
 
 void CIEDemoView::OnFilePrint()
@@ -375,10 +417,8 @@ void CIEDemoView::AddCommandsTo(QMenu* menu)
         bool enabled;
     };
     const Entry entries[] = {
-        {ID_GO_BACK, tr("&Back"), isBackwardAvailable()},
-        {ID_GO_FORWARD, tr("&Forward"), isForwardAvailable()},
-        {ID_GO_START_PAGE, tr("&Contents"), true},
-        {ID_GO_SEARCH_THE_WEB, tr("&Index of Terms"), true},
+        {ID_GO_BACK, tr("&Back"), isBackwardAvailable()}, {ID_GO_FORWARD, tr("&Forward"), isForwardAvailable()},
+        {ID_GO_START_PAGE, tr("&Contents"), true},        {ID_GO_SEARCH_THE_WEB, tr("&Index of Terms"), true},
         {ID_VIEW_REFRESH, tr("&Reload"), true},
     };
     for (const Entry& entry : entries) {
@@ -387,8 +427,8 @@ void CIEDemoView::AddCommandsTo(QMenu* menu)
     }
     QMenu* sizes = menu->addMenu(tr("Text &Size"));
     const std::pair<int, QString> sizeEntries[] = {
-        {ID_VIEW_FONTS_LARGEST, tr("L&argest")}, {ID_VIEW_FONTS_LARGE, tr("&Larger")},
-        {ID_VIEW_FONTS_MEDIUM, tr("&Medium")},   {ID_VIEW_FONTS_SMALL, tr("&Smaller")},
+        {ID_VIEW_FONTS_LARGEST, tr("L&argest")},   {ID_VIEW_FONTS_LARGE, tr("&Larger")},
+        {ID_VIEW_FONTS_MEDIUM, tr("&Medium")},     {ID_VIEW_FONTS_SMALL, tr("&Smaller")},
         {ID_VIEW_FONTS_SMALLEST, tr("S&mallest")},
     };
     int size = LargestTextSize;

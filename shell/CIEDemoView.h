@@ -45,6 +45,7 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
 
     explicit CIEDemoView(QWidget* parent = nullptr);
+    ~CIEDemoView() override;
 
     void SetMainFrame(CMainFrame* frame) { mainFrame = frame; }
     CMainFrame* frame() const { return mainFrame; }
@@ -63,6 +64,8 @@ public:
     bool Navigate(const QUrl& address);
     // The page the user sees after start-up.
     void OnInitialUpdate();
+    // The shown page's title, or the file's name when the page has none.
+    QString PageTitle() const;
 
     // The documentation view takes the window's file commands (open, print) while it is the active view: after
     // a click or the focus moved into it, until the focus moves to the other view of the splitter.
@@ -72,7 +75,6 @@ public:
     // Runs a command by its id (the browser commands: stop, open, print, preview, back, forward, home, search,
     // reload, the five text sizes). False when the id is not one of them.
     bool OnCommand(int id);
-    static QList<int> CommandIds();
 
     void OnViewStop();
     void OnFileOpen();
@@ -113,4 +115,5 @@ private:
     QFont baseFont;
     int currentTextSize = MediumTextSize;
     bool activeView = false;
+    QMetaObject::Connection focusConnection;
 };

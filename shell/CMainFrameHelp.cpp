@@ -59,10 +59,10 @@ void CMainFrame::OpenHelp()
         QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
         return;
     }
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, tr("Local Help File was not found!"),
-        tr("Press YES to open Online documentation at ") + MakerLinks::OnlineDocumentation(),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Local Help File was not found!"),
+                              tr("Press YES to open Online documentation at ") + MakerLinks::OnlineDocumentation(),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         OpenAddress(MakerLinks::OnlineDocumentation());
 }

@@ -175,6 +175,8 @@ void CProductTourDlg::ShowPage()
     if (shownPage < 0 || shownPage >= PageCount)
         return;
     ScalePicture();
+    // A screen reader names the picture by the step it shows.
+    screenshot->setAccessibleDescription(QString::fromUtf8(TourPages[shownPage].title));
     title->setText(QString::fromUtf8(TourPages[shownPage].title));
     text->setText(QString::fromUtf8(TourPages[shownPage].text));
 }

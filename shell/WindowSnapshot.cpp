@@ -3,6 +3,7 @@
 #include "deletion/CDuplicateDeleteWarningDlg.h"
 #include "deletion/CDuplicateRestartSearchDlg.h"
 #include "project/CMyPropertySheet.h"
+#include "project/Settings.h"
 #include "shell/CAboutDlg.h"
 #include "results/CIterationsListFormView.h"
 #include "results/CListBoxCategories.h"
@@ -15,6 +16,7 @@
 #include "shell/DirectScan.h"
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
+#include "shell/CProductTourDlg.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QSettings>
 #include <QStatusBar>
@@ -38,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-bool RenderWidgetToPng(QWidget* widget, const QString& path)
+bool RenderWidgetToPng(QWidget* widget, const QString& path, const QSize& fit)
 {
     if (widget == nullptr || path.isEmpty())
         return false;
@@ -48,8 +51,18 @@ bool RenderWidgetToPng(QWidget* widget, const QString& path)
     const QPixmap pixmap = widget->grab();
     if (pixmap.isNull())
         return false;
+    QImage image = pixmap.toImage();
+    if (fit.isValid()) {
+        const QImage scaled = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage canvas(fit, QImage::Format_RGB32);
+        canvas.fill(widget->palette().color(QPalette::Window));
+        QPainter painter(&canvas);
+        painter.drawImage((fit.width() - scaled.width()) / 2, (fit.height() - scaled.height()) / 2, scaled);
+        painter.end();
+        image = canvas;
+    }
     QImageWriter writer(path, "png");
-    return writer.write(pixmap.toImage());
+    return writer.write(image);
 }
 
 namespace
@@ -74,6 +87,11 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
              sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
              sheet->page()->FillDrivesList();
              return sheet;
+         }},
+        // The snapshot's own settings store starts empty, where the tour is switched off.
+        {QStringLiteral("product-tour"), [](CMainFrame* frame) -> QDialog* {
+             WriteSetting(QStringLiteral("ShowProductTour"), 1);
+             return new CProductTourDlg(frame);
          }},
     };
     return dialogs;
@@ -152,7 +170,7 @@ void ShowLargestGroup(CMainFrame& frame)
 } // namespace
 
 int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog,
-                       const QString& scanFolder)
+                       const QString& scanFolder, const QSize& fit)
 {
     QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid()) {
@@ -189,7 +207,7 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         SettleEvents();
         shown = openDialog.get();
     }
-    const bool written = RenderWidgetToPng(shown, path);
+    const bool written = RenderWidgetToPng(shown, path, fit);
     if (!written)
         std::fprintf(stderr, "ferrulo: could not write the snapshot to %s\n", qPrintable(path));
     return written ? 0 : 1;

@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// Renders the widget as it would appear on screen into a PNG file. False when the file cannot be written.
-bool RenderWidgetToPng(QWidget* widget, const QString& path);
+// Renders the widget as it would appear on screen into a PNG file. False when the file cannot be written. With a
+// valid `fit` the picture is scaled down or up to fit that size and centred on it, on the widget's window colour.
+bool RenderWidgetToPng(QWidget* widget, const QString& path, const QSize& fit = QSize());
 
 // `ferrulo --snapshot FILE.png [--size WxH] [--look ID] [--dialog NAME]`: shows the main window at that size, in
 // that look (0: the default look), renders it, or the named dialog opened over it at the dialog's own size, and
@@ -15,7 +16,7 @@ bool RenderWidgetToPng(QWidget* widget, const QString& path);
 // panes show its results, with the largest group of the first category listed and two of its files checked. The user's settings are neither read nor changed: the window is built from a
 // settings store of its own that is thrown away afterwards.
 int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog = QString(),
-                       const QString& scanFolder = QString());
+                       const QString& scanFolder = QString(), const QSize& fit = QSize());
 
 class CMainFrame;
 // Scans the folder through the engine and refills the frame's panes as after a scan with one folder.

@@ -1,18 +1,25 @@
-#include "DialogHelpers.h"
 #include "shell/CIEDemoView.h"
+#include "DialogHelpers.h"
 #include "shell/MakerLinks.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -64,6 +71,7 @@ private slots:
     void brokenGuideLinkKeepsThePage();
     void openFileUsesTheHtmlFilter();
     void textSizes();
+    void contextMenuOffersTheBrowserCommands();
     void everyLinkInsideTheGuideResolves();
 
 private:
@@ -123,8 +131,7 @@ void CIEDemoViewTest::clickedLinksGoToTheBrowserUnlessBlocked_data()
     QTest::newRow("blocked portal") << "https://www.msn.com/news" << false << false;
     QTest::newRow("blocked, case matters") << "https://example.org/microsoft/page" << false << false;
     // Host names are case-blind and always compared in lower case; a path keeps its capitals.
-    QTest::newRow("same address with the name in capitals") << "https://example.org/MICROSOFT/page" << true
-                                                            << false;
+    QTest::newRow("same address with the name in capitals") << "https://example.org/MICROSOFT/page" << true << false;
     QTest::newRow("a program's own scheme") << "steam://run/1" << false << true;
     QTest::newRow("javascript") << "javascript:alert(1)" << false << true;
 }
@@ -197,15 +204,23 @@ void CIEDemoViewTest::localFiles_data()
     QTest::addColumn<QString>("title"); // of the shown page, or a part of the refusal
 
     QTest::newRow("web page") << "notes.html"
-                              << QByteArray("<html><head><title>My notes</title></head><body>Hi</body></html>")
-                              << true << "My notes";
-    QTest::newRow("text file") << "readme.txt" << QByteArray("plain words\nsecond line\n") << true << "";
+                              << QByteArray("<html><head><title>My notes</title></head><body>Hi</body></html>") << true
+                              << "My notes";
+    QTest::newRow("text file") << "readme.txt" << QByteArray("plain words\nsecond line\n") << true << "readme.txt";
+    QTest::newRow("text with markup") << "tags.txt" << QByteArray("<b>not bold</b> & <title>no title</title>") << true
+                                      << "tags.txt";
+    QTest::newRow("web page without a title") << "bare.htm" << QByteArray("<p>no title</p>") << true << "bare.htm";
     QTest::newRow("missing file") << "" << QByteArray() << false << "No such file.";
     QTest::newRow("folder") << "sub" << QByteArray() << false << "It is a folder.";
-    QTest::newRow("binary file") << "data.bin" << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12) << false
-                                 << "It is not a web page, a text file or a picture";
+    QTest::newRow("binary file") << "data.bin"
+                                 << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                               12)
+                                 << false << "It is not a web page, a text file or a picture";
     QTest::newRow("unreadable file") << "locked.html" << QByteArray("<html><body>secret</body></html>") << false
                                      << "Permission denied";
+    // Opening a socket fails for every user, root included.
+    QTest::newRow("file that cannot be opened") << "socket.html" << QByteArray() << false << "Could not open";
     QTest::newRow("sound file") << "ding.au" << QByteArray(".snd\x00\x00\x00\x18\x00\x00\x00\x00", 12) << false
                                 << "It is not a web page, a text file or a picture";
 }
@@ -218,10 +233,25 @@ void CIEDemoViewTest::localFiles()
     QFETCH(QString, title);
 
     QString path = folder.filePath(name.isEmpty() ? QStringLiteral("absent.html") : name);
-    if (name == QLatin1String("sub"))
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (name == QLatin1String("sub")) {
         QVERIFY(QDir(folder.path()).mkpath(name));
-    else if (!name.isEmpty())
+    } else if (name == QLatin1String("socket.html")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(native.size() < qsizetype(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, native.constData(), native.size());
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+    } else if (!name.isEmpty()) {
         QVERIFY(WriteFile(path, content));
+    }
     if (name == QLatin1String("locked.html")) {
         if (::geteuid() == 0)
             QSKIP("root reads every file");
@@ -237,7 +267,9 @@ void CIEDemoViewTest::localFiles()
     QCOMPARE(view.Navigate(QUrl::fromLocalFile(path)), shown);
     if (shown) {
         QCOMPARE(view.source(), QUrl::fromLocalFile(path));
-        QCOMPARE(view.documentTitle(), title);
+        QCOMPARE(view.PageTitle(), title);
+        if (name.endsWith(QLatin1String(".txt")))
+            QCOMPARE(view.toPlainText().trimmed(), QString::fromUtf8(content).trimmed());
         QVERIFY(!view.toPlainText().isEmpty());
         return;
     }
@@ -289,6 +321,19 @@ void CIEDemoViewTest::openFileUsesTheHtmlFilter()
     QCOMPARE(view.source(), QUrl::fromLocalFile(path));
     QCOMPARE(view.documentTitle(), QStringLiteral("shot.gif"));
 
+    // A chosen file whose path holds a blocked part is refused with a message rather than ignored.
+    const QString blocked = folder.filePath(QStringLiteral("microsoft-notes.html"));
+    QVERIFY(WriteFile(blocked, "<html><head><title>Notes</title></head></html>"));
+    view.SetFileChooser([blocked](QWidget*, const QString&) { return blocked; });
+    QSignalSpy refusals(&view, &CIEDemoView::NavigationRefused);
+    AnsweredBox box;
+    AnswerNextMessageBox(this, QMessageBox::Ok, &box);
+    view.OnFileOpen();
+    QTRY_VERIFY(box.shown);
+    QCOMPARE(refusals.count(), 1);
+    QVERIFY2(box.text.contains(blocked) && box.text.contains(QStringLiteral("\"microsoft\"")), qPrintable(box.text));
+    QCOMPARE(view.source(), QUrl::fromLocalFile(path));
+
     // Cancelling the file dialog keeps the page.
     view.SetFileChooser([](QWidget*, const QString&) { return QString(); });
     view.OnFileOpen();
@@ -316,6 +361,50 @@ void CIEDemoViewTest::textSizes()
     }
     view.SetTextSize(7);
     QCOMPARE(view.textSize(), 0);
+}
+
+void CIEDemoViewTest::contextMenuOffersTheBrowserCommands()
+{
+    CIEDemoView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.Navigate(QUrl(MakerLinks::GuideHomePage()));
+    view.Navigate(QUrl(QStringLiteral("qrc:/guide/results.html")));
+
+    // The menu key opens it, so the commands without a button are reachable from the keyboard.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(10, 10), view.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view.viewport(), &request);
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QMenu*>(widget); candidate != nullptr && candidate->isVisible())
+            menu = candidate;
+    }
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    QAction* back = nullptr;
+    QAction* largest = nullptr;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text() == QLatin1String("&Back"))
+            back = action;
+        if (action->menu() != nullptr) {
+            for (QAction* size : action->menu()->actions()) {
+                if (size->text() == QLatin1String("L&argest"))
+                    largest = size;
+            }
+        }
+    }
+    for (const char* expected : {"&Back", "&Forward", "&Contents", "&Index of Terms", "&Reload", "Text &Size",
+                                 "&Open File...", "&Print...", "Print Pre&view..."})
+        QVERIFY2(texts.contains(QString::fromLatin1(expected)), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(back != nullptr && back->isEnabled());
+    QVERIFY(largest != nullptr);
+    largest->trigger();
+    QCOMPARE(view.textSize(), int(CIEDemoView::LargestTextSize));
+    back->trigger();
+    QCOMPARE(view.source(), QUrl(MakerLinks::GuideHomePage()));
+    menu->close();
 }
 
 void CIEDemoViewTest::everyLinkInsideTheGuideResolves()

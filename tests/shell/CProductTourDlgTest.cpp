@@ -1,12 +1,13 @@
+#include "shell/CProductTourDlg.h"
 #include "DialogHelpers.h"
 #include "project/Settings.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProductTourDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -44,10 +45,12 @@ private slots:
     void boxWritesTheSettingAtOnce();
     void switchedOffTourClosesAtOnce();
     void commandShowsTourOnlyWhileSettingIsOn();
+    void startupShowsTourAfterTheFrameIsCreated();
     void tooltipsCarryTheDescriptionLine();
     void resizingStretchesPictureAndKeepsButtonsAtTheBottom();
     void placementComesBackAtNextOpening();
     void missingPictureLeavesScreenshotEmpty();
+    void f1AsksForTheGuide();
 
 private:
     QList<QPair<QString, int>> writes;
@@ -77,11 +80,12 @@ void CProductTourDlgTest::dialogHasItsCaptionTextsAndPictures()
     QVERIFY(tour.closeButton()->isDefault());
     QCOMPARE(tour.titleLabel()->font().weight(), QFont::Black);
     QCOMPARE(tour.titleLabel()->font().pixelSize(), 15);
-    QCOMPARE(tour.textLabel()->text(),
-             QStringLiteral("An efficient software that allows users to locate, pick and chose and delete all duplicate "
-                            "files not needed any more.You may find and clean the duplicates in four easy steps. "
-                            "First step, simply select the Logical Disk Drives and Additional Folder to Scan for "
-                            "Duplicates."));
+    QCOMPARE(
+        tour.textLabel()->text(),
+        QStringLiteral("An efficient software that allows users to locate, pick and chose and delete all duplicate "
+                       "files not needed any more.You may find and clean the duplicates in four easy steps. "
+                       "First step, simply select the Logical Disk Drives and Additional Folder to Scan for "
+                       "Duplicates."));
     // Every page's screenshot is compiled in at the size the tour was designed for.
     for (int page = 0; page < CProductTourDlg::PageCount; ++page) {
         QCOMPARE(tour.currentPage(), page);
@@ -157,9 +161,19 @@ void CProductTourDlgTest::commandShowsTourOnlyWhileSettingIsOn()
     frame.CancelStartupSequence();
     QAction* command = frame.commands()->action(ID_BUTTON_SHOW_PRODUCT_TOUR);
 
-    // First start: nothing in the store, so the command does nothing (and returns at once).
-    command->trigger();
-    QVERIFY(frame.findChild<CProductTourDlg*>() == nullptr);
+    // First start: nothing in the store, so the command shows nothing. A shown tour would hold the command in
+    // its event loop until the watcher closed it.
+    {
+        QObject watch;
+        bool shown = false;
+        OnNextModalDialog(&watch, [&shown](QDialog* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        command->trigger();
+        QTest::qWait(50);
+        QVERIFY(!shown);
+    }
 
     WriteSetting(QStringLiteral("ShowProductTour"), 1);
     QString shownTitle;
@@ -174,6 +188,23 @@ void CProductTourDlgTest::commandShowsTourOnlyWhileSettingIsOn()
     command->trigger();
     QCOMPARE(shownPage, 0);
     QCOMPARE(shownTitle, QStringLiteral("What is Ferrulo?"));
+}
+
+void CProductTourDlgTest::startupShowsTourAfterTheFrameIsCreated()
+{
+    WriteSetting(QStringLiteral("ShowProductTour"), 1);
+    WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0);
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
+    CMainFrame frame;
+    qint64 shownAfter = -1;
+    OnNextModalDialog(&frame, [&shownAfter, &sinceCreation](QDialog* dialog) {
+        if (qobject_cast<CProductTourDlg*>(dialog) != nullptr)
+            shownAfter = sinceCreation.elapsed();
+        dialog->reject();
+    });
+    QTRY_VERIFY(shownAfter >= 0);
+    QVERIFY2(shownAfter >= 190, qPrintable(QString::number(shownAfter)));
 }
 
 void CProductTourDlgTest::tooltipsCarryTheDescriptionLine()
@@ -254,6 +285,18 @@ void CProductTourDlgTest::missingPictureLeavesScreenshotEmpty()
     QCOMPARE(tour.textLabel()->text(), QString::fromUtf8(CProductTourDlg::Pages()[2].text));
     tour.OnNext();
     QVERIFY(!tour.screenshotLabel()->pixmap().isNull());
+}
+
+void CProductTourDlgTest::f1AsksForTheGuide()
+{
+    WriteSetting(QStringLiteral("ShowProductTour"), 1);
+    CProductTourDlg tour;
+    tour.show();
+    tour.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tour));
+    QSignalSpy help(&tour, &CProductTourDlg::HelpRequested);
+    QTest::keyClick(tour.nextButton(), Qt::Key_F1);
+    QCOMPARE(help.count(), 1);
 }
 
 int main(int argc, char** argv)

@@ -23,16 +23,15 @@ struct AnsweredBox {
 inline void OnNextModalDialog(QObject* context, std::function<void(QDialog*)> act)
 {
     auto* timer = new QTimer(context);
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    QElapsedTimer clock;
+    clock.start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, context, [timer, clock, act] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && clock->elapsed() < 5000)
+        if (dialog == nullptr && clock.elapsed() < 5000)
             return;
         timer->stop();
         timer->deleteLater();
-        delete clock;
         if (dialog != nullptr)
             act(dialog);
     });

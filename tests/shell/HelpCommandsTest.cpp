@@ -11,6 +11,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,10 @@ private slots:
     void buildTreeHoldsTheGuideWhereHelpLooks();
     void captionFollowsTheDocumentationPage();
     void fileCommandsGoToTheViewOnlyWhileItIsActive();
+    void f1KeyOpensHelp();
+    void snapshotFitOption_data();
+    void snapshotFitOption();
+    void tourSnapshotsAreRealPicturesOfTheProgram();
 
 private:
     UrlRecorder browser;
@@ -112,8 +118,7 @@ void HelpCommandsTest::openHelpWithoutGuideAsks()
     QVERIFY(box.shown);
     QCOMPARE(box.caption, QStringLiteral("Local Help File was not found!"));
     QCOMPARE(box.text, QStringLiteral("Press YES to open Online documentation at https://docs.kolvera.com/ferrulo/"));
-    QCOMPARE(browser.opened,
-             yes ? QList<QUrl>{QUrl(MakerLinks::OnlineDocumentation())} : QList<QUrl>{});
+    QCOMPARE(browser.opened, yes ? QList<QUrl>{QUrl(MakerLinks::OnlineDocumentation())} : QList<QUrl>{});
 }
 
 void HelpCommandsTest::onlineDocsOpensTheDocumentationPage()
@@ -194,11 +199,102 @@ void HelpCommandsTest::fileCommandsGoToTheViewOnlyWhileItIsActive()
     QVERIFY(stop->isEnabled());
     open->trigger();
     QCOMPARE(chooserCalls, 1);
+    // Ctrl+P prints the page through Qt's print dialog, and the preview is Qt's too.
+    QString printDialogClass;
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    frame.commands()->action(ID_FILE_PRINT)->trigger();
+    QCOMPARE(printDialogClass, QStringLiteral("QPrintDialog"));
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    QVERIFY(view->OnCommand(ID_FILE_PRINT_PREVIEW));
+    QCOMPARE(printDialogClass, QStringLiteral("QPrintPreviewDialog"));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
 
     // The other view of the splitter takes it back.
     frame.membersView()->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(!view->IsActiveView());
     QVERIFY(!stop->isEnabled());
+    // ... and then Ctrl+P has nothing to print.
+    printDialogClass.clear();
+    OnNextModalDialog(&frame, [&printDialogClass](QDialog* dialog) {
+        printDialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    frame.commands()->action(ID_FILE_PRINT)->trigger();
+    QTest::qWait(100);
+    QVERIFY(printDialogClass.isEmpty());
+}
+
+void HelpCommandsTest::f1KeyOpensHelp()
+{
+    const QString guide = folder.filePath(QStringLiteral("index.html"));
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    CFerrulo_App::instance()->helpFilePath = guide;
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    // Wherever the focus is in the window, the documentation view included.
+    frame.documentationView()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
+}
+
+void HelpCommandsTest::snapshotFitOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QSize>("fit");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("none") << QStringList{"ferrulo", "--snapshot", "s.png"} << QSize() << false;
+    QTest::newRow("tour size") << QStringList{"ferrulo", "--snapshot", "s.png", "--fit", "763x382"} << QSize(763, 382)
+                               << false;
+    QTest::newRow("not a size") << QStringList{"ferrulo", "--snapshot", "s.png", "--fit", "big"} << QSize() << true;
+    QTest::newRow("too small") << QStringList{"ferrulo", "--snapshot", "s.png", "--fit", "8x8"} << QSize() << true;
+    QTest::newRow("without snapshot") << QStringList{"ferrulo", "--fit", "763x382"} << QSize() << true;
+}
+
+void HelpCommandsTest::snapshotFitOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QSize, fit);
+    QFETCH(bool, fails);
+    const StartupOptions options = ParseStartupOptions(arguments);
+    QCOMPARE(!options.error.isEmpty(), fails);
+    if (!fails)
+        QCOMPARE(options.snapshotFit, fit);
+}
+
+void HelpCommandsTest::tourSnapshotsAreRealPicturesOfTheProgram()
+{
+    // The way scripts/make-tour-pictures.sh makes them: the program renders itself offscreen.
+    const QString program = QStringLiteral(FERRULO_BUILD_DIR "/shell/ferrulo");
+    const QString picture = folder.filePath(QStringLiteral("tour.png"));
+    const QString tour = folder.filePath(QStringLiteral("dialog.png"));
+    QProcess run;
+    run.start(program, {"--snapshot", picture, "--size", "1280x640", "--fit", "763x382"});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    run.start(program, {"--snapshot", tour, "--dialog", "product-tour"});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+
+    const QImage fitted(picture);
+    QCOMPARE(fitted.size(), QSize(763, 382));
+    // Not an empty canvas: the ribbon's and the panes' colours differ.
+    QVERIFY(fitted.pixel(30, 30) != fitted.pixel(380, 300));
+    const QImage dialog(tour);
+    QCOMPARE(dialog.size(), QSize(785, 517));
 }
 
 int main(int argc, char** argv)
