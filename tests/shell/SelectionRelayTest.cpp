@@ -16,7 +16,9 @@
 #include "shell/CommandSet.h"
 #include "shell/DirectScan.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -85,6 +87,7 @@ private slots:
     void selectingWhileTheListsRefill();
 
     void outputPaneDocksLeftOfProperties();
+    void captionButtonsAreLargeEnoughToHit();
     void f6MovesTheFocusBetweenPanes();
     void copyTakesTheFocusedListsText();
     void outlookBarVisibilityAndAnimationSurviveRestart();
@@ -383,6 +386,28 @@ void SelectionRelayTest::outputPaneDocksLeftOfProperties()
     QVERIFY(members >= 1280 * 45 / 100);
 }
 
+void SelectionRelayTest::captionButtonsAreLargeEnoughToHit()
+{
+    for (QDockWidget* pane : {frame->duplicatesPane(), frame->outputPane(), frame->propertiesPane()}) {
+        for (QAbstractButton* button : pane->findChildren<QAbstractButton*>()) {
+            if (!button->objectName().startsWith(QLatin1String("qt_dockwidget_")) || button->isHidden())
+                continue;
+            QVERIFY2(button->width() >= 18 && button->height() >= 16,
+                     qPrintable(QStringLiteral("%1 of %2: %3x%4")
+                                    .arg(button->objectName(), pane->objectName())
+                                    .arg(button->width())
+                                    .arg(button->height())));
+            // A dark glyph on the button's light ground.
+            const QImage image = button->grab().toImage();
+            bool dark = false;
+            for (int y = 0; y < image.height() && !dark; ++y)
+                for (int x = 0; x < image.width() && !dark; ++x)
+                    dark = qGray(image.pixel(x, y)) < 80;
+            QVERIFY(dark);
+        }
+    }
+}
+
 void SelectionRelayTest::f6MovesTheFocusBetweenPanes()
 {
     frame->activateWindow();
@@ -428,6 +453,7 @@ void SelectionRelayTest::outlookBarVisibilityAndAnimationSurviveRestart()
 {
     QVERIFY(frame->outlookBar()->PageAnimation());
     frame->RestoreWindowLayout();
+    frame->outlookBar()->show(); // whatever an earlier run left behind
     frame->commands()->action(ID_BUTTON_SHOW_OUTLOOK_BAR)->trigger();
     QVERIFY(frame->outlookBar()->isHidden());
     QVERIFY(frame->close());
@@ -442,6 +468,7 @@ void SelectionRelayTest::outlookBarVisibilityAndAnimationSurviveRestart()
     QVERIFY(!frame->outlookBar()->PageAnimation());
     frame->commands()->action(ID_BUTTON_SHOW_OUTLOOK_BAR)->trigger();
     QVERIFY(!frame->outlookBar()->isHidden());
+    QVERIFY(frame->close());
     WriteSetting(QStringLiteral("OutlookAnimation"), 1);
 }
 
