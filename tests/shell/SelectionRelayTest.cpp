@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -90,6 +91,8 @@ private slots:
     void captionButtonsAreLargeEnoughToHit();
     void f6MovesTheFocusBetweenPanes();
     void copyTakesTheFocusedListsText();
+    void editKeysReachTheFocusedEditor();
+    void duplicatesPaneTakesTheFocusToItsList();
     void outlookBarVisibilityAndAnimationSurviveRestart();
 
 private:
@@ -447,6 +450,42 @@ void SelectionRelayTest::copyTakesTheFocusedListsText()
     lines->setCurrentIndex(lines->model()->index(0, 0));
     QTest::keyClick(lines, Qt::Key_Insert, Qt::ControlModifier);
     QVERIFY(QApplication::clipboard()->text().startsWith(QLatin1String("Graphics :: ")));
+}
+
+void SelectionRelayTest::editKeysReachTheFocusedEditor()
+{
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    // A value being edited in the property grid keeps its own clipboard and undo keys.
+    QTreeWidget* grid = frame->propertiesWnd()->grid();
+    QTreeWidgetItem* item = grid->topLevelItem(0)->child(0);
+    grid->setCurrentItem(item, 1);
+    grid->editItem(item, 1);
+    QLineEdit* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QString());
+}
+
+void SelectionRelayTest::duplicatesPaneTakesTheFocusToItsList()
+{
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frame->ShowDuplicatesPane();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->duplicatesList()));
+    frame->categoryList()->setFocus();
+    frame->duplicatesWnd()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->duplicatesList()));
 }
 
 void SelectionRelayTest::outlookBarVisibilityAndAnimationSurviveRestart()
