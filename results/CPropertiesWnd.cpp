@@ -103,6 +103,9 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     combo->setAccessibleName(tr("Object"));
     combo->addItem(tr("Duplicate File Properties"));
     combo->setCurrentIndex(0);
+    // The pane may be narrowed below the entry's width, so that a small window keeps room for the lists.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
 
     tools->setObjectName(QStringLiteral("propertiesToolBar"));
     tools->setAccessibleName(tr("Properties tools"));
