@@ -1,9 +1,10 @@
 // Times the result panes over real scans: filling the group list of the category with the most groups,
 // listing a group of many members (each member's status read), and the memory of switching categories.
-// Usage: results_bench --million DIR --group DIR   (see results_bench.sh). Prints figures; never fails.
+// Usage: results_bench --million DIR --group DIR [--switches N]   (see results_bench.sh). Prints figures; never fails.
 
 #include "results/CIterationsListFormView.h"
 #include "results/CListBoxCategories.h"
+#include "results/CListBox_Duplicates_DockingPane.h"
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "shell/CMainFrame.h"
@@ -13,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -23,8 +27,11 @@
 namespace
 {
 
+// Resident memory after the allocator has handed back what it holds free, so that growth means memory
+// still in use rather than free blocks kept in reserve.
 long ResidentKiB()
 {
+    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -71,7 +78,7 @@ std::vector<std::pair<int, int>> RowsByGroupCount(const CListBoxCategories* list
     return rows;
 }
 
-void BenchCategories(CMainFrame& frame, const std::string& folder)
+void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
 {
     QElapsedTimer clock;
     clock.start();
@@ -107,23 +114,29 @@ void BenchCategories(CMainFrame& frame, const std::string& folder)
     std::printf("selecting the category with the most groups (%d rows): median %.1f ms, first %.1f ms\n",
                 frame.duplicatesList()->count(), Median(fills), fills.front());
 
-    // Memory over 100 switches, after a warm-up that lets every cache reach its size.
+    // Memory over the switches, after a warm-up that lets every cache reach its size.
     for (int run = 0; run < 10; ++run) {
         const int row = run % 2 == 0 ? second : largest;
         categories->SetCurrentSelection(row);
         frame.OnCategorySelected(row);
         Settle(frame);
     }
-    const long before = ResidentKiB();
-    for (int run = 0; run < 100; ++run) {
-        const int row = run % 2 == 0 ? second : largest;
-        categories->SetCurrentSelection(row);
-        frame.OnCategorySelected(row);
-        Settle(frame);
+    // Every selection writes its summary line to the output log, which keeps all lines by design; the second
+    // round leaves the log out, so that what remains is the panes' own memory.
+    for (const bool withLog : {true, false}) {
+        if (!withLog)
+            frame.duplicatesWnd()->SetMainFrame(frame.statusPane(), nullptr, frame.propertiesWnd());
+        const long before = ResidentKiB();
+        for (int run = 0; run < switches; ++run) {
+            const int row = run % 2 == 0 ? second : largest;
+            categories->SetCurrentSelection(row);
+            frame.OnCategorySelected(row);
+            Settle(frame);
+        }
+        const long after = ResidentKiB();
+        std::printf("%d category switches %s: resident memory %ld KiB before, %ld KiB after (%+ld KiB)\n", switches,
+                    withLog ? "with the log" : "without the log", before, after, after - before);
     }
-    const long after = ResidentKiB();
-    std::printf("100 category switches: resident memory %ld KiB before, %ld KiB after (%+ld KiB)\n", before, after,
-                after - before);
 }
 
 void BenchGroup(CMainFrame& frame, const std::string& folder)
@@ -167,7 +180,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::string million;
     std::string group;
+    int switches = 100;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--switches") == 0)
+            switches = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--million") == 0)
             million = argv[i + 1];
         else if (std::strcmp(argv[i], "--group") == 0)
@@ -179,7 +195,7 @@ int main(int argc, char** argv)
     frame.show();
     QApplication::processEvents();
     if (!million.empty())
-        BenchCategories(frame, million);
+        BenchCategories(frame, million, switches);
     if (!group.empty())
         BenchGroup(frame, group);
     return 0;
