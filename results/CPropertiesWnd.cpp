@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
@@ -159,7 +160,22 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     layout->addWidget(propertyGrid, 1);
     layout->addWidget(description);
     setFocusProxy(propertyGrid);
+    UpdateFonts();
     FillPropertyGrid();
+}
+
+void CPropertiesWnd::UpdateFonts()
+{
+    const QFont menuFont = QApplication::font("QMenu");
+    propertyGrid->setFont(menuFont);
+    combo->setFont(menuFont);
+}
+
+void CPropertiesWnd::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange)
+        UpdateFonts();
 }
 
 bool CPropertiesWnd::sortedByName() const
