@@ -9,6 +9,7 @@
 #include "results/MemberListModel.h"
 #include "results/OutputLogModel.h"
 #include "shell/CEmptyListCtrl.h"
+#include "shell/CSystemImageList.h"
 #include "shell/CVexalUIDynamicGradientCtrl.h"
 
 #include <QAction>
@@ -746,8 +747,17 @@ void ResultPanesTest::largeGroupsAndCategories()
     for (int i = 0; i < 50000; ++i)
         big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
     CListBox_Duplicates_DockingPane pane;
+    pane.resize(250, 600);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(pane.groupList()->count(), 100000);
+    // Icons come by file type, from a cache: painting the list, also scrolled to its end, asks the theme once.
+    const int lookups = CSystemImageList::ThemeLookupCount();
+    pane.grab();
+    pane.groupList()->scrollToBottom();
+    pane.grab();
+    QVERIFY(CSystemImageList::ThemeLookupCount() - lookups <= 1);
     QCOMPARE(pane.groupList()->ItemFileName(0), std::string("g0.mp3"));
     QCOMPARE(TheScanIndex().categories[3].duplicateCount, 100000);
 
