@@ -213,6 +213,7 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
         MemberListModel::MemberRow row;
         row.position = position;
         row.folderId = member.FolderId();
+        row.folder.assign(path, 0, path.size() - name.size());
         std::error_code error;
         const std::optional<platform::FileStatus> status =
             platform::GetFileStatus(path, platform::FollowLinks::No, error);

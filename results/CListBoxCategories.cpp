@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringBuilder>
 #include <QStyle>
 
 #include <utility>
@@ -390,7 +391,7 @@ ListRow CListBoxCategories::MakeFileRow(std::string_view fileName, const QString
 {
     ListRow row;
     const QString title = DisplayFileName(fileName);
-    row.text = title + QLatin1Char('\n') + textA + QLatin1Char(' ') + textB + QLatin1Char('\n') + textC;
+    row.text = title % QLatin1Char('\n') % textA % QLatin1Char(' ') % textB % QLatin1Char('\n') % textC;
     row.fileName.assign(fileName);
     row.iconSource = title;
     row.record.checked = checked;

@@ -25,7 +25,8 @@ CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(QWidget* parent
     list->setContextMenuPolicy(Qt::DefaultContextMenu);
     setFocusProxy(list);
     setAutoFillBackground(false);
-    setMinimumSize(60, 60);
+    // Narrower, a row would show no more than its icon.
+    setMinimumSize(120, 60);
 }
 
 void CListBox_Duplicates_DockingPane::SetMainFrame(QLabel* status, COutputWnd* outputWnd, CPropertiesWnd* propertiesWnd)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
@@ -103,6 +104,9 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     combo->setAccessibleName(tr("Object"));
     combo->addItem(tr("Duplicate File Properties"));
     combo->setCurrentIndex(0);
+    // The pane may be narrowed below the entry's width, so that a small window keeps room for the lists.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
 
     tools->setObjectName(QStringLiteral("propertiesToolBar"));
     tools->setAccessibleName(tr("Properties tools"));
@@ -156,7 +160,22 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     layout->addWidget(propertyGrid, 1);
     layout->addWidget(description);
     setFocusProxy(propertyGrid);
+    UpdateFonts();
     FillPropertyGrid();
+}
+
+void CPropertiesWnd::UpdateFonts()
+{
+    const QFont menuFont = QApplication::font("QMenu");
+    propertyGrid->setFont(menuFont);
+    combo->setFont(menuFont);
+}
+
+void CPropertiesWnd::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange)
+        UpdateFonts();
 }
 
 bool CPropertiesWnd::sortedByName() const

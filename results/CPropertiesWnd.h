@@ -72,8 +72,13 @@ public:
     std::int64_t selectedGroupDuplicates = 0;
     std::uint64_t selectedGroupDuplicateBytes = 0;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowDescription(QTreeWidgetItem* item);
+    // The grid and the combo box use the system's menu font, taken again when the system's fonts change.
+    void UpdateFonts();
 
     QComboBox* combo;
     QToolBar* tools;

@@ -51,6 +51,18 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& codeP
 
 QString DisplayFileName(std::string_view bytes)
 {
+    // Most names are plain printable ASCII: one pass to tell, one conversion.
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t i = 0;

@@ -118,10 +118,6 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
     if (row == nullptr)
         return {};
     const bool original = index.internalId() - 1 == static_cast<quintptr>(RowGroup::Original);
-    const auto folderText = [row]() -> QString {
-        const std::string* folder = TheScanIndex().folders.FolderPathOf(row->folderId);
-        return folder != nullptr ? DisplayFileName(*folder) : QString();
-    };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -131,7 +127,7 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
         case FileName:
             return displayName;
         case Path:
-            return folderText();
+            return DisplayFileName(row->folder);
         case Size:
             return row->exists ? QString::fromStdString(FormatNumber(row->size)) : QStringLiteral("N/A");
         case Modified:
@@ -170,10 +166,9 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
     case static_cast<int>(Role::MemberPosition):
         return row->position;
     case static_cast<int>(Role::FullPath): {
-        const std::string* folder = TheScanIndex().folders.FolderPathOf(row->folderId);
-        if (folder == nullptr)
+        if (row->folder.empty())
             return {};
-        std::string path = *folder;
+        std::string path = row->folder;
         if (path.empty() || path.back() != '/')
             path += '/';
         path += name;

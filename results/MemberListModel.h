@@ -27,6 +27,8 @@ public:
     struct MemberRow {
         std::int32_t position = 0;
         std::int32_t folderId = 0;
+        // The folder key as the listing found it: the rows stay right while a new scan refills the registry.
+        std::string folder;
         bool exists = false;
         std::uint64_t size = 0;
         platform::FileTime created = 0, accessed = 0, modified = 0;

@@ -17,6 +17,7 @@
 #include "shell/CXtendedSplitterWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
+#include "shell/DockTitleStyle.h"
 #include "shell/MakerLinks.h"
 
 #include <QAction>
@@ -101,7 +102,14 @@ public:
 QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWidget::DockWidgetFeatures features,
                       const QString& iconName, QWidget* body, QWidget* parent)
 {
+    // One style for every pane's caption buttons, owned by the frame.
+    auto* captionStyle = parent->findChild<DockTitleStyle*>(QString(), Qt::FindDirectChildrenOnly);
+    if (captionStyle == nullptr) {
+        captionStyle = new DockTitleStyle;
+        captionStyle->setParent(parent);
+    }
     auto* dock = new QDockWidget(caption, parent);
+    dock->setStyle(captionStyle);
     dock->setObjectName(objectName);
     dock->setFeatures(features);
     dock->setWindowIcon(CommandSet::Icon(iconName));

@@ -23,6 +23,7 @@ struct IconCache {
 
 IconCache* iconCache = nullptr;
 int liveLists = 0;
+int themeLookups = 0;
 
 void DropIconCache()
 {
@@ -62,6 +63,7 @@ ThemeIcon FirstThemeIcon(const QStringList& names, QStyle::StandardPixmap fallba
 
 ThemeIcon IconForMimeType(const QMimeType& type)
 {
+    ++themeLookups;
     QStringList names{type.iconName()};
     const QStringList ancestors = type.allAncestors();
     QMimeDatabase& mimeDatabase = Cache().mimeDatabase;
@@ -140,6 +142,11 @@ QIcon CSystemImageList::DriveIcon(const QString& typeText)
         return CachedIcon(typeText, {QStringLiteral("folder-remote"), QStringLiteral("network-server")},
                           QStyle::SP_DriveNetIcon);
     return CachedIcon(QStringLiteral("Fixed Volume"), {QStringLiteral("drive-harddisk")}, QStyle::SP_DriveHDIcon);
+}
+
+int CSystemImageList::ThemeLookupCount()
+{
+    return themeLookups;
 }
 
 void CSystemImageList::PrepareIconTheme()

@@ -32,4 +32,7 @@ public:
     // Makes sure theme icons can be found: adds the desktop's icon folders where the platform gave none and
     // falls back to the Adwaita theme where the desktop names no theme (as without a desktop session).
     static void PrepareIconTheme();
+
+    // How many times the icon theme has been asked for a file type's icon since start: a measure of the cache.
+    static int ThemeLookupCount();
 };

@@ -9,6 +9,7 @@
 #include "results/MemberListModel.h"
 #include "results/OutputLogModel.h"
 #include "shell/CEmptyListCtrl.h"
+#include "shell/CSystemImageList.h"
 #include "shell/CVexalUIDynamicGradientCtrl.h"
 
 #include <QAction>
@@ -107,6 +108,8 @@ private slots:
     void lookSetsBannerColoursAndSettings();
     void layoutFollowsTheWidth();
     void doubleClickWithoutFileManagerOpensTheFolder();
+    void largeGroupsAndCategories();
+    void rightClickOnMembersAsksForTheMenu();
 
     // Properties pane
     void propertiesStartEmpty();
@@ -730,6 +733,64 @@ void ResultPanesTest::doubleClickWithoutFileManagerOpensTheFolder()
     QTRY_COMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls.first().toEncoded(), QByteArray("file://") + QByteArray::fromStdString(tree.Path()).toPercentEncoding("/") + "b");
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void ResultPanesTest::largeGroupsAndCategories()
+{
+    // 100,000 groups of two in one category, and one group of 50,000 members whose files are nowhere.
+    for (int i = 0; i < 100000; ++i) {
+        const std::string name = "g" + std::to_string(i) + ".mp3";
+        AddIndexedFile("/one/", name, 10, 2000);
+        AddIndexedFile("/two/", name, 10, 2001);
+    }
+    DuplicateGroup* big = nullptr;
+    for (int i = 0; i < 50000; ++i)
+        big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
+    CListBox_Duplicates_DockingPane pane;
+    pane.resize(250, 600);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.ShowCategoryDuplicates(3);
+    QCOMPARE(pane.groupList()->count(), 100000);
+    // Icons come by file type, from a cache: painting the list, also scrolled to its end, asks the theme once.
+    const int lookups = CSystemImageList::ThemeLookupCount();
+    pane.grab();
+    pane.groupList()->scrollToBottom();
+    pane.grab();
+    QVERIFY(CSystemImageList::ThemeLookupCount() - lookups <= 1);
+    QCOMPARE(pane.groupList()->ItemFileName(0), std::string("g0.mp3"));
+    QCOMPARE(TheScanIndex().categories[3].duplicateCount, 100000);
+
+    CIterationsListFormView view;
+    view.ShowGroupMembers("big.txt", *big);
+    QCOMPARE(view.members()->memberRowCount(), 50000);
+    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("49999 item(s) 0 B"));
+    const QList<QModelIndex> rows = view.MemberRows();
+    QCOMPARE(rows.last().siblingAtColumn(MemberListModel::State).data().toString(),
+             QStringLiteral("Unable to locate file!"));
+    // Checking the last row finds it among 50,000 at once, and the index follows.
+    QVERIFY(view.members()->setData(rows.last(), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(big->checkedCount, 1);
+    QCOMPARE(rows.last().data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void ResultPanesTest::rightClickOnMembersAsksForTheMenu()
+{
+    TempTree tree;
+    DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
+    AddRealFile(tree, "b", "x.mp3", "1", 2001);
+    CIterationsListFormView view;
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.ShowGroupMembers("x.mp3", group);
+    QSignalSpy menus(&view, &CIterationsListFormView::ContextMenuRequested);
+    const QModelIndex row = view.MemberRows()[1];
+    const QPoint at = view.memberList()->visualRect(row.siblingAtColumn(1)).center();
+    emit view.memberList()->customContextMenuRequested(at);
+    QCOMPARE(menus.count(), 1);
+    QCOMPARE(menus.first().at(0).toPoint(), view.memberList()->viewport()->mapToGlobal(at));
+    QCOMPARE(row.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 }
 
 void ResultPanesTest::propertiesStartEmpty()

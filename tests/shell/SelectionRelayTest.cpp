@@ -16,11 +16,14 @@
 #include "shell/CommandSet.h"
 #include "shell/DirectScan.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -85,8 +88,11 @@ private slots:
     void selectingWhileTheListsRefill();
 
     void outputPaneDocksLeftOfProperties();
+    void captionButtonsAreLargeEnoughToHit();
     void f6MovesTheFocusBetweenPanes();
     void copyTakesTheFocusedListsText();
+    void editKeysReachTheFocusedEditor();
+    void duplicatesPaneTakesTheFocusToItsList();
     void outlookBarVisibilityAndAnimationSurviveRestart();
 
 private:
@@ -383,6 +389,28 @@ void SelectionRelayTest::outputPaneDocksLeftOfProperties()
     QVERIFY(members >= 1280 * 45 / 100);
 }
 
+void SelectionRelayTest::captionButtonsAreLargeEnoughToHit()
+{
+    for (QDockWidget* pane : {frame->duplicatesPane(), frame->outputPane(), frame->propertiesPane()}) {
+        for (QAbstractButton* button : pane->findChildren<QAbstractButton*>()) {
+            if (!button->objectName().startsWith(QLatin1String("qt_dockwidget_")) || button->isHidden())
+                continue;
+            QVERIFY2(button->width() >= 18 && button->height() >= 16,
+                     qPrintable(QStringLiteral("%1 of %2: %3x%4")
+                                    .arg(button->objectName(), pane->objectName())
+                                    .arg(button->width())
+                                    .arg(button->height())));
+            // A dark glyph on the button's light ground.
+            const QImage image = button->grab().toImage();
+            bool dark = false;
+            for (int y = 0; y < image.height() && !dark; ++y)
+                for (int x = 0; x < image.width() && !dark; ++x)
+                    dark = qGray(image.pixel(x, y)) < 80;
+            QVERIFY(dark);
+        }
+    }
+}
+
 void SelectionRelayTest::f6MovesTheFocusBetweenPanes()
 {
     frame->activateWindow();
@@ -424,10 +452,47 @@ void SelectionRelayTest::copyTakesTheFocusedListsText()
     QVERIFY(QApplication::clipboard()->text().startsWith(QLatin1String("Graphics :: ")));
 }
 
+void SelectionRelayTest::editKeysReachTheFocusedEditor()
+{
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    // A value being edited in the property grid keeps its own clipboard and undo keys.
+    QTreeWidget* grid = frame->propertiesWnd()->grid();
+    QTreeWidgetItem* item = grid->topLevelItem(0)->child(0);
+    grid->setCurrentItem(item, 1);
+    grid->editItem(item, 1);
+    QLineEdit* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QString());
+}
+
+void SelectionRelayTest::duplicatesPaneTakesTheFocusToItsList()
+{
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frame->ShowDuplicatesPane();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->duplicatesList()));
+    frame->categoryList()->setFocus();
+    frame->duplicatesWnd()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->duplicatesList()));
+}
+
 void SelectionRelayTest::outlookBarVisibilityAndAnimationSurviveRestart()
 {
     QVERIFY(frame->outlookBar()->PageAnimation());
     frame->RestoreWindowLayout();
+    frame->outlookBar()->show(); // whatever an earlier run left behind
     frame->commands()->action(ID_BUTTON_SHOW_OUTLOOK_BAR)->trigger();
     QVERIFY(frame->outlookBar()->isHidden());
     QVERIFY(frame->close());
@@ -442,6 +507,7 @@ void SelectionRelayTest::outlookBarVisibilityAndAnimationSurviveRestart()
     QVERIFY(!frame->outlookBar()->PageAnimation());
     frame->commands()->action(ID_BUTTON_SHOW_OUTLOOK_BAR)->trigger();
     QVERIFY(!frame->outlookBar()->isHidden());
+    QVERIFY(frame->close());
     WriteSetting(QStringLiteral("OutlookAnimation"), 1);
 }
 
