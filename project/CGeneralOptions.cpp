@@ -1,15 +1,21 @@
 #include "project/CGeneralOptions.h"
 
+#include "project/ScanExclusions.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <initializer_list>
+#include <limits>
 
 namespace
 {
@@ -60,7 +66,8 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
       restartScanBox(MakeBox(IdRestartScan, tr("Automatically restart Scan after Delete All duplicates"), this)),
       deleteOnlyIdenticalBox(
           MakeBox(IdDeleteOnlyIdentical, tr("Delete only duplicates identical to their original"), this)),
-      moveToTrashBox(MakeBox(IdMoveToTrash, tr("Move deleted files to the Trash"), this))
+      moveToTrashBox(MakeBox(IdMoveToTrash, tr("Move deleted files to the Trash"), this)),
+      patternsEdit(new QLineEdit(this)), minimumSizeSpin(new QSpinBox(this))
 {
     setWindowTitle(tr("General Options"));
     // "Delete All Duplicates" always asks, so its question cannot be switched off here.
@@ -79,6 +86,23 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
     moveToTrashBox->setToolTip(tr("Deleted duplicates go to the desktop's Trash, from where they can be restored."));
     layout->addWidget(MakeGroup(tr("Safety"), ThemeIcon("security-high", QStyle::SP_DialogApplyButton),
                                 {deleteOnlyIdenticalBox, moveToTrashBox}, this));
+
+    auto* exclusions = new QGroupBox(tr("Leave Out of Scans"), this);
+    exclusions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* form = new QFormLayout(exclusions);
+    patternsEdit->setObjectName(QStringLiteral("excludedFolderPatterns"));
+    patternsEdit->setPlaceholderText(tr("for example: node_modules; .cache; *.tmp"));
+    patternsEdit->setToolTip(tr("Folders whose name matches one of these patterns (separated by \";\"; * and ? as "
+                                "wildcards) are not entered."));
+    patternsEdit->setAccessibleName(tr("Folders not to enter"));
+    minimumSizeSpin->setObjectName(QStringLiteral("minimumFileSize"));
+    minimumSizeSpin->setRange(0, std::numeric_limits<int>::max());
+    minimumSizeSpin->setSuffix(tr(" bytes"));
+    minimumSizeSpin->setGroupSeparatorShown(true);
+    minimumSizeSpin->setAccessibleName(tr("Smallest file to scan"));
+    form->addRow(tr("Folders not to enter:"), patternsEdit);
+    form->addRow(tr("Smallest file to scan:"), minimumSizeSpin);
+    layout->addWidget(exclusions);
     layout->addStretch();
 }
 
@@ -102,6 +126,8 @@ void CGeneralOptions::SetBoxesFromFlags()
     showScanSheetBox->setChecked(showScanSheet);
     deleteOnlyIdenticalBox->setChecked(deleteOnlyIdentical);
     moveToTrashBox->setChecked(moveToTrash);
+    patternsEdit->setText(excludedFolderPatterns.join(QStringLiteral("; ")));
+    minimumSizeSpin->setValue(minimumFileSize);
 }
 
 void CGeneralOptions::ReadBoxesIntoFlags()
@@ -114,4 +140,6 @@ void CGeneralOptions::ReadBoxesIntoFlags()
     restartScan = restartScanBox->isChecked();
     deleteOnlyIdentical = deleteOnlyIdenticalBox->isChecked();
     moveToTrash = moveToTrashBox->isChecked();
+    excludedFolderPatterns = ParseExclusionPatterns(patternsEdit->text());
+    minimumFileSize = minimumSizeSpin->value();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
 
 // The one page of the General Options sheet. The six flags belong to the page; the sheet reads them from
 // the settings store and writes them back, so the check boxes only mirror them while the sheet is open.
@@ -41,6 +44,11 @@ public:
     bool restartScan = false;
     bool deleteOnlyIdentical = false;
     bool moveToTrash = false;
+    QStringList excludedFolderPatterns;
+    int minimumFileSize = 0;
+
+    QLineEdit* exclusionsEdit() const { return patternsEdit; }
+    QSpinBox* minimumSizeBox() const { return minimumSizeSpin; }
 
 private:
     QCheckBox* showProductTourBox;
@@ -51,4 +59,6 @@ private:
     QCheckBox* restartScanBox;
     QCheckBox* deleteOnlyIdenticalBox;
     QCheckBox* moveToTrashBox;
+    QLineEdit* patternsEdit;
+    QSpinBox* minimumSizeSpin;
 };

@@ -1,6 +1,7 @@
 #include "project/CMyPropertySheet.h"
 
 #include "project/CGeneralOptions.h"
+#include "project/ScanExclusions.h"
 #include "project/Settings.h"
 
 #include <QDialogButtonBox>
@@ -46,6 +47,8 @@ void CMyPropertySheet::ReadOptions()
     page->hideDeleteAllSelected = ReadSetting(QStringLiteral("DoNotShowAgain_DeleteAllSelected"), 0) != 0;
     page->deleteOnlyIdentical = ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0;
     page->moveToTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
+    page->excludedFolderPatterns = StoredExclusionPatterns();
+    page->minimumFileSize = StoredMinimumFileSize();
     // "Delete All Duplicates" always asks, whatever its stored value says.
     page->hideDeleteAll = false;
 }
@@ -61,6 +64,7 @@ void CMyPropertySheet::WriteOptions()
     WriteSetting(QStringLiteral("RestartScan"), page->restartScan ? 1 : 0);
     WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), page->deleteOnlyIdentical ? 1 : 0);
     WriteSetting(QStringLiteral("MoveToTrash"), page->moveToTrash ? 1 : 0);
+    StoreExclusions(page->excludedFolderPatterns, page->minimumFileSize);
 }
 
 void CMyPropertySheet::accept()

@@ -60,9 +60,13 @@ class GroupListAdapter final : public DeletionGroupList
 public:
     explicit GroupListAdapter(CListBoxCategories* list) : list(list) {}
     int RowCount() const override { return list ? list->count() : 0; }
+    // The group's name as the index holds its bytes (the row's text shows it decoded), then the rest.
     std::string RowText(int row) const override
     {
-        return list ? std::string(QFile::encodeName(list->ItemText(row)).constData()) : std::string();
+        if (!list)
+            return {};
+        const std::string name = list->ItemFileName(row);
+        return name.empty() ? QFile::encodeName(list->ItemText(row)).toStdString() : name + "\n";
     }
     void RemoveRow(int row) override
     {

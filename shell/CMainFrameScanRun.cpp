@@ -3,6 +3,7 @@
 #include "shell/CMainFrame.h"
 
 #include "results/CIterationsListFormView.h"
+#include "results/CListBoxCategories.h"
 #include "results/CPropertiesWnd.h"
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
@@ -25,6 +26,14 @@ void CMainFrame::RunScanSheet(int commandId)
 {
     int checkedDriveCount = 0;
     int checkedFolderCount = 0;
+    // Opening the sheet empties the index the panes read, and they may repaint behind it: they let go of it
+    // first.
+    if (membersView() != nullptr)
+        membersView()->ClearMembers();
+    if (duplicatesList() != nullptr) {
+        duplicatesList()->FreeItemData();
+        duplicatesList()->RemoveAllRows();
+    }
     {
         CPropertySheetScan sheet(this);
         sheet.page()->addFolderAtStart = commandId == IDC_BUTTON_ADD_ADDITIONAL_FOLDERS;

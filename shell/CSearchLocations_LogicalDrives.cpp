@@ -2,6 +2,7 @@
 
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
+#include "project/ScanExclusions.h"
 #include "project/Settings.h"
 #include "results/COutputWnd.h"
 #include "results/CategorySummary.h"
@@ -469,6 +470,8 @@ void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)
 
     const int row = foldersView->topLevelItemCount() - 1;
     const bool overLimit = row >= MaxScanRows || workerTable->size() >= WorkerTable::Capacity;
+    // Read for every folder: General Options may change them while the dialog stays open.
+    workerTable->SetScanFilters(StoredScanFilters());
     if (workerTable->StartRootWorker(row, path.toStdString(), rowId, rowSink))
         return;
     // Without a worker the row would sit there looking untouched; say why it is not scanned.
@@ -522,7 +525,21 @@ void CSearchLocations_LogicalDrives::WriteRootOutcome(std::uint64_t rowId)
             item->setText(StatusColumn, QString::fromLatin1(ScanStateLabel(root.finalState)));
             item->setText(FilesColumn, QString::fromStdString(FormatNumber(root.filesFound.load())));
             item->setText(SizeColumn, QString::fromStdString(FormatNumber(root.totalBytes.load())));
+            const std::uint64_t smallFiles = root.smallFilesSkipped.load();
+            if (!root.excludedFolders.empty() || smallFiles > 0)
+                item->setToolTip(StatusColumn,
+                                 tr("Left out: %1 folders, %2 files smaller than %3 bytes.")
+                                     .arg(QString::fromStdString(FormatNumber(root.excludedFolders.size())),
+                                          QString::fromStdString(FormatNumber(smallFiles)),
+                                          QString::fromStdString(FormatNumber(root.filters.minimumFileSize))));
         }
+        for (const std::string& folder : root.excludedFolders)
+            OutputLine(tr("Excluded folder: %1").arg(FromBytes(folder)));
+        if (root.smallFilesSkipped.load() > 0)
+            OutputLine(tr("%1 files smaller than %2 bytes left out of %3.")
+                           .arg(QString::fromStdString(FormatNumber(root.smallFilesSkipped.load())),
+                                QString::fromStdString(FormatNumber(root.filters.minimumFileSize)),
+                                FromBytes(root.path)));
         for (const std::string& error : root.errors)
             OutputLine(FromBytes(error));
         for (const std::string& folder : root.unreadableFolders) {

@@ -1,8 +1,11 @@
 #include "project/CMyPropertySheet.h"
+#include "project/ScanExclusions.h"
 #include "project/CGeneralOptions.h"
 #include "project/Settings.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMap>
 #include <QSettings>
 #include <QStringList>
@@ -68,6 +71,7 @@ private slots:
     void openingWritesNothing();
     void okWritesEveryOptionInOrder_data();
     void okWritesEveryOptionInOrder();
+    void exclusionsAreKeptAsTyped();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -153,7 +157,8 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=0"),
                QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
+               QStringLiteral("MinimumFileSize=0")};
     QTest::newRow("every box flipped")
         << Values{}
         << BoxStates{{1085, true}, {1086, true}, {1054, false}, {1088, false}, {1089, true}, {1090, true}, {1091, true}}
@@ -161,7 +166,8 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=1"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=1"), QStringLiteral("ShowProductTour=1"),
                QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=1"), QStringLiteral("RestartScan=1"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=1"), QStringLiteral("MoveToTrash=1")};
+               QStringLiteral("DeleteOnlyIdenticalCopies=1"), QStringLiteral("MoveToTrash=1"),
+               QStringLiteral("MinimumFileSize=0")};
     // A confirmation switched off from its own dialog comes back once its box is checked again.
     QTest::newRow("question restored") << Values{{QStringLiteral("DoNotShowAgain_DeleteSelected"), 1},
                                                  {QStringLiteral("DoNotShowAgain_DeleteAll"), 1},
@@ -173,7 +179,8 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                                                       QStringLiteral("ShowProductTour=0"),
                                                       QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"),
                                                       QStringLiteral("RestartScan=1"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
+               QStringLiteral("MinimumFileSize=0")};
     // The main frame reads this one with default 1; OK writes the 0 the dialog showed.
     QTest::newRow("first start ends the automatic scan dialog")
         << Values{} << BoxStates{{1085, true}}
@@ -181,7 +188,8 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
                QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=1"),
                QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0")};
+               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
+               QStringLiteral("MinimumFileSize=0")};
 }
 
 void CMyPropertySheetTest::okWritesEveryOptionInOrder()
@@ -212,6 +220,30 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder()
     const CGeneralOptions* page = sheet.generalOptions();
     QCOMPARE(page->hideDeleteSelected, ReadSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), -1) == 1);
     QCOMPARE(page->showProductTour, ReadSetting(QStringLiteral("ShowProductTour"), -1) == 1);
+}
+
+void CMyPropertySheetTest::exclusionsAreKeptAsTyped()
+{
+    Store({});
+    {
+        CMyPropertySheet sheet(nullptr);
+        sheet.generalOptions()->exclusionsEdit()->setText(QStringLiteral(" node_modules ;;.cache; node_modules;*.tmp "));
+        sheet.generalOptions()->minimumSizeBox()->setValue(4096);
+        sheet.accept();
+    }
+    QCOMPARE(StoredExclusionPatterns(), (QStringList{"node_modules", ".cache", "*.tmp"}));
+    QCOMPARE(StoredMinimumFileSize(), 4096);
+    const ScanFilters filters = StoredScanFilters();
+    QCOMPARE(filters.excludedFolderPatterns.size(), std::size_t(3));
+    QCOMPARE(filters.minimumFileSize, std::uint64_t(4096));
+    // Shown again as stored the next time.
+    CMyPropertySheet again(nullptr);
+    QCOMPARE(again.generalOptions()->exclusionsEdit()->text(), QStringLiteral("node_modules; .cache; *.tmp"));
+    QCOMPARE(again.generalOptions()->minimumSizeBox()->value(), 4096);
+    again.reject();
+    // Emptied again: nothing left out.
+    StoreExclusions({}, 0);
+    QVERIFY(StoredScanFilters().Empty());
 }
 
 void CMyPropertySheetTest::cancelWritesNothing_data()

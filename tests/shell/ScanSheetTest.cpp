@@ -1,5 +1,6 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
+#include "project/ScanExclusions.h"
 #include "project/Settings.h"
 #include "results/COutputWnd.h"
 #include "results/OutputLogModel.h"
@@ -194,6 +195,7 @@ private slots:
     void unwritableProjectFileIsReported();
     void rowBeyondWorkerLimitSaysSo();
     void rootFailuresReachOutputPane();
+    void exclusionsLeaveOutAndSaySo();
     void foldersKeepTheirBytes();
     void placementIsKept();
     void closingWhileEightRootsScan_data();
@@ -395,6 +397,37 @@ void ScanSheetTest::addedFoldersScanToCompleted()
     sheet.accept();
     QCOMPARE(sheet.foldersSelected, 2);
     QCOMPARE(sheet.drivesSelected, 0);
+}
+
+// The exclusions of General Options apply to every folder added; the row and the output pane say what was left out.
+void ScanSheetTest::exclusionsLeaveOutAndSaySo()
+{
+    WriteFile(TreePath("ex/keep.txt"), "kept file");
+    WriteFile(TreePath("ex/tiny.txt"), "t");
+    WriteFile(TreePath("ex/skip-me/inside.txt"), "never seen");
+    WriteFile(TreePath("ex/deep/skip-too/inside.txt"), "never seen");
+    StoreExclusions({QStringLiteral("skip-*")}, 2);
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    CPropertySheetScan sheet(&frame);
+    sheet.show();
+    CSearchLocations_LogicalDrives* page = sheet.page();
+    QVERIFY(WaitForLoad(page));
+    dialogs->folders << TreePath("ex");
+    page->AddAdditionalFolder();
+    QTreeWidget* list = page->foldersList();
+    QTRY_VERIFY_WITH_TIMEOUT(AllRowsEnded(list), 10000);
+    QCOMPARE(Status(list, 0), QStringLiteral("COMPLETED"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("1"));
+    QCOMPARE(list->topLevelItem(0)->toolTip(CSearchLocations_LogicalDrives::StatusColumn),
+             QStringLiteral("Left out: 2 folders, 1 files smaller than 2 bytes."));
+    const QStringList lines = OutputLines(frame);
+    QVERIFY2(lines.contains("Excluded folder: " + TreePath("ex/skip-me/")), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("Excluded folder: " + TreePath("ex/deep/skip-too/")));
+    QVERIFY(lines.contains("1 files smaller than 2 bytes left out of " + TreePath("ex/") + "."));
+    sheet.reject();
+    StoreExclusions({}, 0);
 }
 
 void ScanSheetTest::overlappingFoldersAreRefused_data()
