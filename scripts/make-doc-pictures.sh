@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the pictures in docs/ from a built tree (default build/), without a display:
 #   scripts/make-doc-pictures.sh [BUILD_DIR]
-# the main window in three looks, the ribbon's Home tab cut from the first, and the application icon at
+# the main window after a scan in three looks, the ribbon's Home tab cut from the first, and the application icon at
 # 256 and 32 pixels. Needs rsvg-convert (librsvg2-bin) for the cut.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,10 +9,8 @@ app=${1:-build}/shell/ferrulo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for look in "215 office2007-blue" "216 office2007-black" "219 windows7"; do
-    read -r id name <<<"$look"
-    "$app" --snapshot "docs/main-window-$name.png" --size 1280x800 --look "$id"
-done
+# The window after a real scan of a sample tree, in three looks.
+docs/make-pictures.sh "$app"
 
 # The ribbon: the top left of the blue window, cut through an SVG viewport.
 {
