@@ -296,6 +296,7 @@ void CMainFrame::WireCommands()
     }
 
     Connect(ID_FILE_NEW, &CMainFrame::OnFileNew);
+    Connect(ID_FILE_EXPORT_RESULTS, &CMainFrame::OnExportResults);
     Connect(ID_FILE_CLOSE, &CMainFrame::OnFileNew);
     Connect(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
     Connect(ID_APP_EXIT, &CMainFrame::OnAppExit);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CIniFile;
@@ -87,6 +88,10 @@ public:
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
     // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.
     CIniFile* projectFile() const { return iniFile.get(); }
+    // How "Export Results..." asks for the file; tests answer instead of the dialog.
+    using SaveFileChooser = std::function<QString(QWidget* parent)>;
+    static void SetExportFileChooser(SaveFileChooser chooser);
+
     // Counts, confirms and runs the three deletion commands; made on first use.
     DeletionCommands* deletionCommands();
 
@@ -158,6 +163,8 @@ public slots:
     // File
     void OnFileNew();
     void OnFileOpen();
+    // File menu: the current results to a file (CMainFrameExport.cpp).
+    void OnExportResults();
     void OnAppExit();
 
 protected:

@@ -364,7 +364,8 @@ void CRibbonBar::BuildApplicationMenu(CommandSet* commands)
     applicationMenuWidget->setObjectName(QStringLiteral("ribbonApplicationMenu"));
     applicationMenuWidget->setToolTipsVisible(true);
     applicationMenuWidget->setMinimumWidth(RecentDocumentsWidth);
-    for (int id : {ID_APP_MENU_NEW, ID_APP_MENU_OPEN, ID_APP_MENU_NEW_WIZARD, ID_APP_MENU_SAVE, ID_APP_MENU_SAVE_AS})
+    for (int id : {ID_APP_MENU_NEW, ID_APP_MENU_OPEN, ID_APP_MENU_NEW_WIZARD, ID_APP_MENU_SAVE, ID_APP_MENU_SAVE_AS,
+                   ID_FILE_EXPORT_RESULTS})
         applicationMenuWidget->addAction(commands->action(id));
     applicationMenuWidget->addSeparator();
     applicationMenuWidget->addAction(commands->action(ID_FILE_CLOSE));

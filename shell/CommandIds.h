@@ -59,6 +59,8 @@ constexpr int ID_APP_MENU_OPEN = 32778;
 constexpr int ID_APP_MENU_NEW_WIZARD = 32781;
 constexpr int ID_APP_MENU_SAVE = 32710;
 constexpr int ID_APP_MENU_SAVE_AS = 32711;
+// Beyond the classic menu: the current results written to a CSV, JSON or HTML file.
+constexpr int ID_FILE_EXPORT_RESULTS = 32712;
 constexpr int ID_FILE_CLOSE = 57602;
 constexpr int ID_APP_EXIT = 57665;
 

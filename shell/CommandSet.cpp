@@ -116,6 +116,8 @@ const CommandEntry Commands[] = {
      Kind::NoHandler},
     {ID_APP_MENU_SAVE_AS, "ID_APP_MENU_SAVE_AS", "Save &As...", "Save the active document with a new name\nSave As",
      "document-save-as", "", Kind::NoHandler},
+    {ID_FILE_EXPORT_RESULTS, "ID_FILE_EXPORT_RESULTS", "&Export Results...",
+     "Write the current results to a CSV, JSON or HTML file\nExport Results", "document-save", "", Kind::Command},
     {ID_FILE_CLOSE, "ID_FILE_CLOSE", "&Close", "Close the active document\nClose", "window-close", "", Kind::Command},
     {ID_APP_EXIT, "ID_APP_EXIT", "E&xit", "Quit the application\nExit", "application-exit", "", Kind::Command},
 

@@ -160,8 +160,8 @@ void CRibbonBarTest::applicationMenu()
     CRibbonBar ribbon(&commands, nullptr);
     QMenu* menu = ribbon.applicationMenu();
     QCOMPARE(menu->title(), QString("File"));
-    QCOMPARE(IdsOf(menu->actions()), (QList<int>{32777, 32778, 32781, 32710, 32711, 0, 57602, 0, 0, 57665}));
-    QCOMPARE(menu->actions()[7]->text(), QString("Recent Documents"));
+    QCOMPARE(IdsOf(menu->actions()), (QList<int>{32777, 32778, 32781, 32710, 32711, 32712, 0, 57602, 0, 0, 57665}));
+    QCOMPARE(menu->actions()[8]->text(), QString("Recent Documents"));
     QVERIFY(menu->minimumWidth() >= 300);
     for (QAction* action : menu->actions()) {
         const int id = action->data().toInt();
@@ -203,7 +203,7 @@ void CRibbonBarTest::recentDocuments()
     QCOMPARE(entries.size(), 7);
     // Listed between the "Recent Documents" heading and Exit, most recent first.
     const QList<QAction*> all = ribbon.applicationMenu()->actions();
-    QCOMPARE(all.indexOf(entries.first()), 8);
+    QCOMPARE(all.indexOf(entries.first()), 9);
     QCOMPARE(all.last(), commands.action(ID_APP_EXIT));
     QCOMPARE(entries[0]->text(), QString("&1 /home/ann/project 0.ini"));
     QVERIFY(entries[1]->text().startsWith("&2 /home/ann/Tom && "));

@@ -22,6 +22,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -295,6 +299,44 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QFile original(Path("a/photo.jpg"));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), QByteArray("original photo"));
+
+    // "Export Results..." writes what is left, with the deleted marks, in the scan report's schema.
+    const QString exported = Path("results.json");
+    CMainFrame::SetExportFileChooser([exported](QWidget*) { return exported; });
+    frame.commands()->action(ID_FILE_EXPORT_RESULTS)->trigger();
+    QFile report(exported);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(report.readAll()).object();
+    const QJsonArray groups = document.value("groups").toArray();
+    QJsonObject song;
+    for (const QJsonValue& group : groups) {
+        if (group.toObject().value("name").toString() == QLatin1String("song.mp3"))
+            song = group.toObject();
+    }
+    // song.mp3 keeps its hard link to the original, so it is still a group with a duplicate.
+    QCOMPARE(song.value("name").toString(), QStringLiteral("song.mp3"));
+    QCOMPARE(song.value("members").toArray().size(), 3);
+    int deletedMarks = 0;
+    for (const QJsonValue& mark : song.value("deleted").toArray())
+        deletedMarks += mark.toBool() ? 1 : 0;
+    QCOMPARE(deletedMarks, 1);
+    QVERIFY(Lines(frame.outputWnd()->mainModel()).contains("Results exported to " + exported + "."));
+
+    // A name the format cannot be told from, and a folder that is not there: a message each, no file.
+    for (const QString& refused : {Path("results.txt"), Path("missing/results.csv")}) {
+        CMainFrame::SetExportFileChooser([refused](QWidget*) { return refused; });
+        QString shown;
+        QTimer::singleShot(0, &frame, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->reject();
+            }
+        });
+        frame.commands()->action(ID_FILE_EXPORT_RESULTS)->trigger();
+        QVERIFY2(!shown.isEmpty(), qPrintable(refused));
+        QVERIFY(!QFile::exists(refused));
+    }
+    CMainFrame::SetExportFileChooser(nullptr);
 }
 
 // With "Delete only duplicates identical to their original" and "Move deleted files to the Trash" set in the

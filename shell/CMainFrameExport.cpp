@@ -1,0 +1,53 @@
+// "Export Results...": the results as they stand, deletions included, to a CSV, JSON or HTML file.
+
+#include "shell/CMainFrame.h"
+
+#include "results/COutputWnd.h"
+#include "results/ResultsExport.h"
+#include "scan/GroupIndex.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace
+{
+
+CMainFrame::SaveFileChooser& ExportFileChooser()
+{
+    static CMainFrame::SaveFileChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void CMainFrame::SetExportFileChooser(SaveFileChooser chooser)
+{
+    ExportFileChooser() = std::move(chooser);
+}
+
+void CMainFrame::OnExportResults()
+{
+    const QString path =
+        ExportFileChooser() ? ExportFileChooser()(this)
+                            : QFileDialog::getSaveFileName(this, tr("Export Results"), QString(),
+                                                           tr("CSV files (*.csv);;JSON files (*.json);;"
+                                                              "Web pages (*.html *.htm)"));
+    if (path.isEmpty())
+        return;
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    const std::optional<ExportFormat> format = ExportFormatForFileName(bytes);
+    if (!format) {
+        QMessageBox::warning(this, tr("Export Results"),
+                             tr("Choose a file name that ends in .csv, .json or .html: the ending decides the "
+                                "format.\n%1").arg(path));
+        return;
+    }
+    const std::string error = ExportResults(bytes, *format, TheScanIndex(), nullptr);
+    if (!error.empty()) {
+        QMessageBox::warning(this, tr("Export Results"), QFile::decodeName(QByteArray::fromStdString(error)));
+        return;
+    }
+    if (outputWnd() != nullptr)
+        outputWnd()->InsertMainLine(tr("Results exported to %1.").arg(path));
+}
