@@ -51,6 +51,9 @@ icon_sizes="16 22 24 32 48 64 128 256"
     echo "usr/share/doc/ferrulo/copyright"
     echo "usr/share/doc/ferrulo/changelog.gz"
     for page in docs/*.png docs/*.md; do echo "usr/share/doc/ferrulo/$page"; done
+    for page in docs/guide/*.html docs/guide/*.css docs/guide/*.png; do
+        echo "usr/share/doc/ferrulo/guide/${page#docs/guide/}"
+    done
 } | sort >"$work/expected"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/actual"
 if ! diff -u "$work/expected" "$work/actual"; then
