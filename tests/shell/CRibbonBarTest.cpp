@@ -229,7 +229,7 @@ void CRibbonBarTest::recentDocuments()
 
     ribbon.SetRecentDocuments({});
     QVERIFY(recentEntries().isEmpty());
-    QCOMPARE(IdsOf(ribbon.applicationMenu()->actions()).size(), 10);
+    QCOMPARE(IdsOf(ribbon.applicationMenu()->actions()).size(), 11);
 }
 
 void CRibbonBarTest::buttonsRunCommands()
