@@ -89,12 +89,22 @@ std::string ContentTextOf(const std::function<ContentState(const DuplicateGroup&
     return contentOf ? ContentStateText(contentOf(group, i)) : "";
 }
 
-void WriteCsv(std::FILE* out, ScanIndex& index,
+// Reports run to many megabytes: text is gathered and written in large pieces. A failed write shows in ferror.
+void WriteIfLarge(std::string& text, std::FILE* out)
+{
+    if (text.size() > (1 << 16)) {
+        std::fwrite(text.data(), 1, text.size(), out);
+        text.clear();
+    }
+}
+
+void WriteCsv(std::FILE* out, const ScanIndex& index,
               const std::function<ContentState(const DuplicateGroup&, std::size_t)>& contentOf)
 {
+    const SharedGroups shared = CollectSharedGroups(index.groups);
     std::string text = "Group,Category,Path,Role,Deleted,Content,Path bytes (hex)\r\n";
     std::string path;
-    for (const DuplicateGroup* group : GroupsWithDuplicatesInKeyOrder(index.groups)) {
+    for (const DuplicateGroup* group : shared.groups) {
         const std::optional<std::size_t> original = OriginalPosition(*group);
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             path.clear();
@@ -105,26 +115,23 @@ void WriteCsv(std::FILE* out, ScanIndex& index,
                     "," + CsvField(ToDisplayUtf8(path), true) + "," + (original == i ? "original" : "duplicate") +
                     "," + (group->members[i].deleted != 0 ? "yes" : "no") + "," +
                     CsvField(ContentTextOf(contentOf, *group, i)) + "," + (exact ? "" : ToHex(path)) + "\r\n";
-            if (text.size() > (1 << 16)) {
-                std::fwrite(text.data(), 1, text.size(), out);
-                text.clear();
-            }
+            WriteIfLarge(text, out);
         }
     }
     text += "\r\nCategory,Original files,Duplicates,Duplicate bytes\r\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
-        const FileCategory& entry = index.categories[category];
-        const auto result = CollectCategoryDuplicates(index.groups, index.categories, category);
-        if (result && result->groups > 0)
-            text += CsvField(entry.name) + "," + std::to_string(result->groups) + "," +
-                    std::to_string(result->duplicates) + "," + std::to_string(result->bytes) + "\r\n";
+        const CategoryTotals& totals = shared.categories[category];
+        if (totals.groups > 0)
+            text += CsvField(index.categories[category].name) + "," + std::to_string(totals.groups) + "," +
+                    std::to_string(totals.duplicates) + "," + std::to_string(totals.bytes) + "\r\n";
     }
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void WriteHtml(std::FILE* out, ScanIndex& index,
+void WriteHtml(std::FILE* out, const ScanIndex& index,
                const std::function<ContentState(const DuplicateGroup&, std::size_t)>& contentOf)
 {
+    const SharedGroups shared = CollectSharedGroups(index.groups);
     const ScanSummary summary = ComputeScanSummary(index.groups);
     std::string text =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Ferrulo results</title>\n"
@@ -138,17 +145,17 @@ void WriteHtml(std::FILE* out, ScanIndex& index,
         FormatNumber(summary.allBytes) + "</td></tr>\n</table>\n"
         "<table>\n<tr><th>Category</th><th>Original files</th><th>Duplicates</th><th>Duplicate size</th></tr>\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
-        const auto result = CollectCategoryDuplicates(index.groups, index.categories, category);
-        if (!result || result->groups == 0)
+        const CategoryTotals& totals = shared.categories[category];
+        if (totals.groups == 0)
             continue;
         text += "<tr><td>" + Html(index.categories[category].name) + "</td><td class=\"n\">" +
-                FormatNumber(static_cast<std::uint64_t>(result->groups)) + "</td><td class=\"n\">" +
-                FormatNumber(static_cast<std::uint64_t>(result->duplicates)) + "</td><td class=\"n\">" +
-                FormatSize(result->bytes) + "</td></tr>\n";
+                FormatNumber(static_cast<std::uint64_t>(totals.groups)) + "</td><td class=\"n\">" +
+                FormatNumber(static_cast<std::uint64_t>(totals.duplicates)) + "</td><td class=\"n\">" +
+                FormatSize(totals.bytes) + "</td></tr>\n";
     }
     text += "</table>\n";
     std::string path;
-    for (const DuplicateGroup* group : GroupsWithDuplicatesInKeyOrder(index.groups)) {
+    for (const DuplicateGroup* group : shared.groups) {
         const std::optional<std::size_t> original = OriginalPosition(*group);
         text += "<h2>" + Html(group->key) + " <small>(" + Html(index.categories[group->category].name) + ", " +
                 FormatSize(group->totalSize) + ")</small></h2>\n<table>\n"
@@ -164,10 +171,7 @@ void WriteHtml(std::FILE* out, ScanIndex& index,
                     "</td></tr>\n";
         }
         text += "</table>\n";
-        if (text.size() > (1 << 16)) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            text.clear();
-        }
+        WriteIfLarge(text, out);
     }
     text += "</body>\n</html>\n";
     std::fwrite(text.data(), 1, text.size(), out);

@@ -169,18 +169,18 @@ std::string ContentText(const std::vector<ContentState>& states, std::optional<s
     return state == ContentState::Unchecked ? "Unchecked" : ContentStateText(state);
 }
 
-struct CategoryTotals {
-    std::int32_t groups = 0;
-    std::int32_t duplicates = 0;
-    std::uint64_t bytes = 0;
-};
 
-// The groups that have duplicates, in key order, and each category's figures, in one pass over the index:
-// sorting only these groups is far cheaper than ordering the whole index, most of which is single files.
-struct SharedGroups {
-    std::vector<const DuplicateGroup*> groups;
-    std::array<CategoryTotals, UsedCategoryCount> categories{};
-};
+} // namespace
+
+// Several members can share the original's folder when two roots overlap; they name the same file.
+std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
+{
+    for (std::size_t i = 0; i < group.members.size(); ++i) {
+        if (group.members[i].FolderId() == group.originalFolderId)
+            return i;
+    }
+    return std::nullopt;
+}
 
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
@@ -224,23 +224,6 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
     for (std::size_t i = 0; i < entries.size(); ++i)
         shared.groups[i] = entries[i].group;
     return shared;
-}
-
-} // namespace
-
-// Several members can share the original's folder when two roots overlap; they name the same file.
-std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
-{
-    for (std::size_t i = 0; i < group.members.size(); ++i) {
-        if (group.members[i].FolderId() == group.originalFolderId)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::vector<const DuplicateGroup*> GroupsWithDuplicatesInKeyOrder(const GroupIndex& groups)
-{
-    return CollectSharedGroups(groups).groups;
 }
 
 int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,

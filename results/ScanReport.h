@@ -1,7 +1,9 @@
 #pragma once
 
+#include "scan/CategoryTable.h"
 #include "scan/ContentCheck.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,8 +41,20 @@ struct ReportOptions {
     bool withDeletedStates = false;
 };
 
-// The groups that have duplicates, in unsigned byte order of their names.
-std::vector<const DuplicateGroup*> GroupsWithDuplicatesInKeyOrder(const GroupIndex& groups);
+struct CategoryTotals {
+    std::int32_t groups = 0;
+    std::int32_t duplicates = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The groups that have duplicates, in unsigned byte order of their names, and each category's figures, in one
+// pass over the index: sorting only these groups is far cheaper than ordering the whole index, most of which is
+// single files. Reads the index only.
+struct SharedGroups {
+    std::vector<const DuplicateGroup*> groups;
+    std::array<CategoryTotals, UsedCategoryCount> categories{};
+};
+SharedGroups CollectSharedGroups(const GroupIndex& index);
 // The member that is the group's original: the first one in the original's folder.
 std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group);
 

@@ -179,6 +179,19 @@ assert "Deleted" in cells and "Differs" in cells
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// The running category figures are the panes' (a deletion lowers them); an export only reads them.
+TEST_F(ResultsExportTest, ExportingChangesNothingInTheIndex)
+{
+    index.categories[7].duplicateCount = 1;
+    index.categories[7].duplicateSize = 3;
+    for (const auto& [name, format] : {std::pair{"r.csv", ExportFormat::Csv}, std::pair{"r.json", ExportFormat::Json},
+                                       std::pair{"r.html", ExportFormat::Html}}) {
+        ASSERT_EQ(ExportResults(tree.Path() + name, format, index, &ContentOf), "") << name;
+        EXPECT_EQ(index.categories[7].duplicateCount, 1) << name;
+        EXPECT_EQ(index.categories[7].duplicateSize, 3u) << name;
+    }
+}
+
 TEST_F(ResultsExportTest, AFileThatCannotBeWrittenGivesAMessageAndKeepsTheOldOne)
 {
     const std::string missingFolder = tree.Path() + "no/such/folder/results.csv";
