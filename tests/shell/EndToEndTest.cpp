@@ -291,7 +291,9 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(!QFile::exists(Path("b/song.mp3")));
     QVERIFY(QFile::exists(Path("b/only-here.dat")));
     const QStringList lastLines = Lines(frame.outputWnd()->deletedModel());
-    QVERIFY2(lastLines.contains("Skipping file that is the original itself: " + Path("c/song.mp3")),
+    // A hard link shares its original's birth time, so whichever root was walked first holds the original.
+    const QString sameFile = "Skipping file that is the original itself: ";
+    QVERIFY2(lastLines.contains(sameFile + Path("c/song.mp3")) != lastLines.contains(sameFile + Path("a/song.mp3")),
              qPrintable(lastLines.join('\n')));
     CheckCountersAgainstARecount();
 
