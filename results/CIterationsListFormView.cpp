@@ -38,7 +38,7 @@ constexpr int TotalHeight = 20;
 constexpr int BannerHeight = 44;
 constexpr int LineHeight = 58;
 
-constexpr int ColumnWidths[MemberListModel::ColumnCount] = {60, 150, 300, 70, 120, 120, 120, 100, 100};
+constexpr int ColumnWidths[MemberListModel::ColumnCount] = {60, 150, 300, 70, 120, 120, 120, 100, 100, 90};
 
 QFont TahomaFont(int pixelHeight)
 {
@@ -196,6 +196,13 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
     std::uint64_t sizeSum = 0;
     bool originalMarked = false;
     std::string path;
+    // The same path the content check stored its verdicts under.
+    std::string originalPath;
+    if (contentLookup) {
+        if (std::optional<std::string> found =
+                MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId)))
+            originalPath = std::move(*found);
+    }
     for (std::size_t j = 0; j < group.members.size(); ++j) {
         const GroupMember member = group.members[j];
         if (member.deleted != 0 || member.FolderId() < 1)
@@ -228,6 +235,8 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
         } else {
             row.reason = QString::fromStdString(error.message()).left(256);
         }
+        if (!isOriginal && !originalPath.empty())
+            row.content = contentLookup(originalPath, path);
         if (j == 0) {
             // The large icon is chosen by what the file holds, so a missing file shows none.
             QIcon large;
@@ -251,6 +260,11 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
     duplicatesValue->setText(
         QStringLiteral("%1 item(s) %2").arg(duplicateCount).arg(QString::fromStdString(FormatSize(sizeSum))));
     listingComplete = true;
+}
+
+void CIterationsListFormView::RefreshContent()
+{
+    model->RefreshContent(contentLookup);
 }
 
 void CIterationsListFormView::ClearMembers()

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "scan/ContentCheck.h"
 #include "shell/CSystemImageList.h"
+#include "shell/CWhiteColorStatic.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CEmptyListCtrl;
 class CVexalUIDynamicGradientCtrl;
-#include "shell/CWhiteColorStatic.h"
 class MemberListModel;
 class QFrame;
 class QLabel;
@@ -33,6 +35,13 @@ public:
     void RemoveCheckedRows(const std::string& name);
     void CheckMember(std::int32_t position, const std::string& name);
     void UncheckMember(std::int32_t position, const std::string& name);
+
+    // Where the Content column reads what a content check found: the original's path and a duplicate's path to
+    // the state to show. Without one the column stays empty.
+    using ContentLookup = std::function<ContentState(const std::string&, const std::string&)>;
+    void SetContentLookup(ContentLookup lookup) { contentLookup = std::move(lookup); }
+    // After a content check: the listed group's Content column read again.
+    void RefreshContent();
 
     // Opens the file manager at the file, selected; falls back to opening its folder. Never runs a command line.
     static void ShowFileInFileManager(const QByteArray& fullPath);
@@ -73,6 +82,7 @@ private:
     void LayOut();
 
     CSystemImageList systemImageList;
+    ContentLookup contentLookup;
     CVexalUIDynamicGradientCtrl* header;
     CEmptyListCtrl* list;
     MemberListModel* model;

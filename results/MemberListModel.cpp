@@ -13,8 +13,8 @@ namespace
 
 constexpr quintptr TopLevel = 0;
 
-const char* const Headings[MemberListModel::ColumnCount] = {"#",        "File Name", "Path",  "Size",       "Modified",
-                                                            "Accessed", "Created",   "State", "Description"};
+const char* const Headings[MemberListModel::ColumnCount] = {
+    "#", "File Name", "Path", "Size", "Modified", "Accessed", "Created", "State", "Description", "Content"};
 
 } // namespace
 
@@ -142,6 +142,8 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
             if (!row->exists)
                 return row->reason;
             return original ? QStringLiteral("Original") : QStringLiteral("Duplicate");
+        case Content:
+            return original ? QString() : QString::fromLatin1(ContentStateText(row->content));
         default:
             return {};
         }
@@ -278,6 +280,32 @@ void MemberListModel::MemberCheckChanged(std::int32_t position)
                              createIndex(i, ColumnCount - 1, static_cast<quintptr>(group) + 1), {Qt::CheckStateRole});
             return;
         }
+    }
+}
+
+void MemberListModel::RefreshContent(
+    const std::function<ContentState(const std::string&, const std::string&)>& contentOf)
+{
+    if (originals.empty() || duplicates.empty() || !contentOf)
+        return;
+    std::string originalPath = originals.front().folder;
+    if (originalPath.empty() || originalPath.back() != '/')
+        originalPath += '/';
+    originalPath += name;
+    std::string path;
+    constexpr auto group = static_cast<quintptr>(RowGroup::Duplicates) + 1;
+    for (std::size_t i = 0; i < duplicates.size(); ++i) {
+        MemberRow& row = duplicates[i];
+        path = row.folder;
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        path += name;
+        const ContentState state = contentOf(originalPath, path);
+        if (state == row.content)
+            continue;
+        row.content = state;
+        const QModelIndex cell = createIndex(static_cast<int>(i), Content, group);
+        emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileTime.h"
+#include "scan/ContentCheck.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -20,7 +21,19 @@ class MemberListModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    enum Column { Number, FileName, Path, Size, Modified, Accessed, Created, State, Description, ColumnCount };
+    enum Column {
+        Number,
+        FileName,
+        Path,
+        Size,
+        Modified,
+        Accessed,
+        Created,
+        State,
+        Description,
+        Content,
+        ColumnCount
+    };
     enum class RowGroup { Original = 0, Duplicates = 1 };
     enum class Role { MemberPosition = Qt::UserRole + 1, FullPath };
 
@@ -33,6 +46,8 @@ public:
         std::uint64_t size = 0;
         platform::FileTime created = 0, accessed = 0, modified = 0;
         QString reason; // the system's reason when the file could not be read
+        // What the last content check found for this duplicate, while it still holds (never set on the original).
+        ContentState content = ContentState::Unchecked;
     };
 
     explicit MemberListModel(QObject* parent = nullptr);
@@ -52,6 +67,9 @@ public:
     // Removes the member row at that index; false when it is no member row.
     bool RemoveMemberRow(const QModelIndex& index);
     void MemberCheckChanged(std::int32_t position);
+    // Asks `contentOf` again for every duplicate row (the original's path, the member's path) and repaints the
+    // Content column where it changed.
+    void RefreshContent(const std::function<ContentState(const std::string&, const std::string&)>& contentOf);
 
     const std::string& groupName() const { return name; }
     const MemberRow* Member(const QModelIndex& index) const;

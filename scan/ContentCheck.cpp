@@ -317,6 +317,16 @@ const ContentVerdict* ContentVerdictCache::Find(const std::string& originalPath,
     return &found->second;
 }
 
+ContentState ContentVerdictCache::StateFor(const std::string& originalPath, const std::string& duplicatePath) const
+{
+    const auto found = verdicts.find({originalPath, duplicatePath});
+    if (found == verdicts.end())
+        return ContentState::Unchecked;
+    if (found->second.state == ContentState::Unreadable)
+        return ContentState::Unreadable;
+    return Find(originalPath, duplicatePath) != nullptr ? found->second.state : ContentState::Unchecked;
+}
+
 const ContentVerdict& ContentVerdictCache::Check(const std::string& originalPath, const std::string& duplicatePath)
 {
     if (const ContentVerdict* stored = Find(originalPath, duplicatePath))

@@ -76,6 +76,9 @@ public:
     void Store(const std::string& originalPath, const std::string& duplicatePath, ContentVerdict verdict);
     // The stored verdict while it still holds (VerdictStillHolds), else nullptr.
     const ContentVerdict* Find(const std::string& originalPath, const std::string& duplicatePath) const;
+    // What to show for the pair: the stored verdict while it holds; "Unreadable" stays as long as it is stored
+    // (a file that vanished after it failed has no snapshot left to match); else Unchecked.
+    ContentState StateFor(const std::string& originalPath, const std::string& duplicatePath) const;
     // The verdict for the pair: the stored one while it holds, else a new comparison, which is stored.
     const ContentVerdict& Check(const std::string& originalPath, const std::string& duplicatePath);
     void Clear() { verdicts.clear(); }

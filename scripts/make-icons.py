@@ -58,13 +58,17 @@ def sheet(x, y, w, h, fill=PAPER, fold=6, lines=0):
 
 
 def badge(cx, cy, kind, r=6.5):
-    fill = {"x": RED, "plus": GREEN, "check": GREEN}[kind]
+    fill = {"x": RED, "plus": GREEN, "check": GREEN, "equal": BLUE}[kind]
     p = '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="1.5"/>' % (cx, cy, r, fill, PAPER)
     white = 'stroke="%s" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round" fill="none"' % PAPER
     d = r * 0.45
     if kind == "x":
         p += '<path d="M%s %s l%s %s M%s %s l%s %s" %s/>' % (cx - d, cy - d, 2 * d, 2 * d, cx + d, cy - d,
                                                             -2 * d, 2 * d, white)
+    elif kind == "equal":
+        e = r * 0.55
+        p += '<path d="M%s %s h%s M%s %s h%s" %s/>' % (cx - e, cy - r * 0.28, 2 * e, cx - e, cy + r * 0.28, 2 * e,
+                                                        white)
     elif kind == "plus":
         e = r * 0.55
         p += '<path d="M%s %s h%s M%s %s v%s" %s/>' % (cx - e, cy, 2 * e, cx, cy - e, 2 * e, white)
@@ -194,6 +198,9 @@ RIBBON_ICONS = {
                                + '<path d="M24 25 C24 31 8 31 8 26" fill="none" stroke="%s" stroke-width="2.5" '
                                  'stroke-linecap="round"/><path d="M4.5 27.5 L8 23 L11.5 27.5 z" fill="%s" '
                                  'stroke="%s" stroke-linejoin="round"/>' % (BLUE, BLUE, BLUE)),
+    # Verify: two sheets side by side, proven equal
+    "document-compare": (sheet(3, 3, 14, 20, fold=5, lines=3) + sheet(15, 7, 14, 20, fold=5, lines=3)
+                         + badge(23, 24, "equal", 7)),
     # Settings
     "preferences-system": gear(16, 16, 13, 9.5, teeth=8, fill=GREY, hole=4.5),
     # Change Views: the window with the pane in question marked

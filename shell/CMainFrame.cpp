@@ -8,6 +8,7 @@
 #include "results/CListBox_Duplicates_DockingPane.h"
 #include "results/COutputWnd.h"
 #include "results/CPropertiesWnd.h"
+#include "scan/ContentCheck.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CFerrulo_App.h"
 #include "shell/CIEDemoView.h"
@@ -15,6 +16,7 @@
 #include "shell/COutlookBar.h"
 #include "shell/CRibbonBar.h"
 #include "shell/CXtendedSplitterWnd.h"
+#include "shell/ContentCheckCommand.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 #include "shell/DockTitleStyle.h"
@@ -120,7 +122,8 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings()))
+    : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings())),
+      verdictCache(std::make_unique<ContentVerdictCache>())
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(CommandSet::ApplicationIcon());
@@ -139,6 +142,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     WireResultPanes();
     WireCommands();
     WireDeletionCommands();
+    WireContentCheck();
     WireDocumentationView();
     connect(document, &COrlentaDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
@@ -160,7 +164,12 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The worker of a content check still going stops before the cache it will fill goes.
+    delete contentCheck;
+    contentCheck = nullptr;
+}
 
 void CMainFrame::CreateRibbon()
 {
@@ -268,6 +277,7 @@ void CMainFrame::WireCommands()
     Connect(ID_BUTTON_CHECK_ALL_DUPLICATES, &CMainFrame::OnCheckAllDuplicates);
     Connect(ID_BUTTON_CHECK_NONE, &CMainFrame::OnCheckNone);
     Connect(ID_BUTTON_INVERT_SELECTION, &CMainFrame::OnInvertSelection);
+    Connect(ID_BUTTON_COMPARE_CONTENTS, &CMainFrame::OnCompareContents);
     Connect(ID_BUTTON_GENERAL_SETTINGS, &CMainFrame::OnGeneralSettings);
 
     Connect(ID_BUTTON_SHOW_FILE_PROPERTY, &CMainFrame::OnShowFileProperty);

@@ -11,6 +11,8 @@
 #include <memory>
 
 class CIniFile;
+class ContentCheckCommand;
+class ContentVerdictCache;
 class DeletionCommands;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
@@ -95,6 +97,18 @@ public:
     // Counts, confirms and runs the three deletion commands; made on first use.
     DeletionCommands* deletionCommands();
 
+    // "Compare Contents" (CMainFrameContentCheck.cpp). The verdicts are the window's: the members view's
+    // Content column, the export and a deletion that keeps only proven copies all read them.
+    enum class ContentScope { None, SelectedGroup, AllGroups };
+    // How the command asks whether to compare the selected group or all groups; tests answer instead.
+    using ContentScopeChooser = std::function<ContentScope(QWidget* parent)>;
+    static void SetContentScopeChooser(ContentScopeChooser chooser);
+    // Starts comparing the members of the selected group or of every group with duplicates; false when
+    // nothing was started (a run is going, or there is nothing to compare: the user is told).
+    bool CompareContents(ContentScope scope);
+    ContentCheckCommand* contentCheckCommand() const { return contentCheck; }
+    ContentVerdictCache& contentVerdicts() const { return *verdictCache; }
+
     // The selection relay (CMainFrameRelay.cpp).
     // After the scan sheet has closed: empties the lists and the members view, recounts the categories, refills
     // the category list, selects its first row and reports it. With no checked drive and no checked folder
@@ -144,6 +158,7 @@ public slots:
     void OnCheckAllDuplicates();
     void OnCheckNone();
     void OnInvertSelection();
+    void OnCompareContents();
     void OnGeneralSettings();
     // View
     void OnShowFileProperty();
@@ -185,6 +200,8 @@ private:
     void WireDeletionCommands();
     void ApplyCheckCommand(int command);
     void UpdateDeleteSelectedCommand();
+    void WireContentCheck();
+    void OnContentCheckFinished(bool cancelled);
     void OnShowGroupTimer();
     // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
     void WireEditCommands();
@@ -227,6 +244,8 @@ private:
     class DeletionHost;
     std::shared_ptr<DeletionHost> deletionHost; // shared: its type is complete only where it is made
     DeletionCommands* deletion = nullptr;
+    std::unique_ptr<ContentVerdictCache> verdictCache;
+    ContentCheckCommand* contentCheck = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

@@ -131,7 +131,7 @@ public:
     // The two safety settings, read anew for every command: General Options may have changed them.
     void ApplySettings(DeletionCommands& commands)
     {
-        commands.SetSafety(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0, &verdicts);
+        commands.SetSafety(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0, &frame.contentVerdicts());
         const bool toTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
         if (toTrash != trashing) {
             commands.SetFileRemover(toTrash ? &trash : nullptr);
@@ -156,7 +156,6 @@ private:
     OutputPaneDeletedLog log;
     MembersViewAdapter membersView;
     GroupListAdapter groupList;
-    ContentVerdictCache verdicts;
     TrashFileRemover trash;
     bool trashing = false;
 };

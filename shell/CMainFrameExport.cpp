@@ -3,6 +3,7 @@
 #include "shell/CMainFrame.h"
 
 #include "results/COutputWnd.h"
+#include "results/ContentCheckTasks.h"
 #include "results/ResultsExport.h"
 #include "scan/GroupIndex.h"
 
@@ -43,7 +44,12 @@ void CMainFrame::OnExportResults()
                                 "format.\n%1").arg(path));
         return;
     }
-    const std::string error = ExportResults(bytes, *format, TheScanIndex(), nullptr);
+    // What "Compare Contents" found goes along, as far as it still holds for the files as they are now.
+    const ContentVerdictCache& verdicts = contentVerdicts();
+    const std::string error =
+        ExportResults(bytes, *format, TheScanIndex(), [&verdicts](const DuplicateGroup& group, std::size_t i) {
+            return KnownContentState(TheScanIndex(), verdicts, group, i);
+        });
     if (!error.empty()) {
         QMessageBox::warning(this, tr("Export Results"), QFile::decodeName(QByteArray::fromStdString(error)));
         return;

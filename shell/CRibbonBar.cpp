@@ -474,6 +474,7 @@ void CRibbonBar::BuildCategories(CommandSet* commands)
                  IDC_BUTTON_DELETE_ALL_DUPLICATES});
     addCommands(home->AddPanel(QStringLiteral("Duplicates Selection"), Sizing::AlwaysLarge),
                 {ID_BUTTON_CHECK_ALL_DUPLICATES, ID_BUTTON_CHECK_NONE, ID_BUTTON_INVERT_SELECTION});
+    addCommands(home->AddPanel(QStringLiteral("Verify"), Sizing::AlwaysLarge), {ID_BUTTON_COMPARE_CONTENTS});
     addCommands(home->AddPanel(QStringLiteral("Settings"), Sizing::AlwaysLarge), {ID_BUTTON_GENERAL_SETTINGS});
 
     CRibbonCategory* view = addCategory(QStringLiteral("View"));

@@ -13,6 +13,8 @@ constexpr int IDC_BUTTON_DELETE_ALL_DUPLICATES = 433;
 constexpr int ID_BUTTON_CHECK_NONE = 434;
 constexpr int ID_BUTTON_CHECK_ALL_DUPLICATES = 435;
 constexpr int ID_BUTTON_INVERT_SELECTION = 436;
+// Beyond the classic commands: each duplicate's bytes compared with its original's.
+constexpr int ID_BUTTON_COMPARE_CONTENTS = 437;
 constexpr int ID_BUTTON_GENERAL_SETTINGS = 32725;
 
 // View: panes

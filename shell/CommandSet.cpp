@@ -46,6 +46,9 @@ const CommandEntry Commands[] = {
      "&UnCheck All Duplicates\nUncheck All Duplicates", "edit-clear-all", "", Kind::Command},
     {ID_BUTTON_INVERT_SELECTION, "ID_BUTTON_INVERT_SELECTION", "Invert Checks",
      "&Invert Checks\nUncheck items that are checked and vice versa", "object-flip-horizontal", "", Kind::Command},
+    {ID_BUTTON_COMPARE_CONTENTS, "ID_BUTTON_COMPARE_CONTENTS", "Compare Contents",
+     "Compare &Contents\nCompare each duplicate's bytes with its original's", "document-compare", "",
+     Kind::Command},
     {ID_BUTTON_GENERAL_SETTINGS, "ID_BUTTON_GENERAL_SETTINGS", "General Settings",
      "General Settings\nGeneral Settings", "preferences-system", "", Kind::Command},
 
@@ -153,6 +156,8 @@ const MenuItem DuplicatesMenuItems[] = {
     {ID_BUTTON_CHECK_ALL_DUPLICATES, "&Check All Duplicates"},
     {ID_BUTTON_CHECK_NONE, "&UnCheck All Duplicates"},
     {ID_BUTTON_INVERT_SELECTION, "&Invert Checks"},
+    {0, nullptr},
+    {ID_BUTTON_COMPARE_CONTENTS, "Compare &Contents"},
     {0, nullptr},
     {IDC_BUTTON_DELETE_SELECTED_DUPLICATES, "&Delete Selected"},
     {IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, "Delete All Selected"},

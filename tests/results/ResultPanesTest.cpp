@@ -461,7 +461,8 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
     QCOMPARE(group.originalIndex, 1);
     const QStringList expectedOriginal{"1",           "song.mp3",     QString::fromStdString(tree.Path()) + "Old/",
                                        "3",           "",             "",
-                                       "",            "File exists", "Original"};
+                                       "",            "File exists", "Original",
+                                       ""};
     for (int column = 0; column < MemberListModel::ColumnCount; ++column) {
         if (column >= MemberListModel::Modified && column <= MemberListModel::Created) {
             QVERIFY(originalRow.siblingAtColumn(column).data().toString().contains(QLatin1String("  ")));

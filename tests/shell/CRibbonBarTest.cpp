@@ -89,8 +89,8 @@ void CRibbonBarTest::categoriesAndPanels_data()
 
     QTest::newRow("Home") << 0
                           << QStringList{"Scan for Duplicates", "Delete File Duplicates", "Duplicates Selection",
-                                         "Settings"}
-                          << PanelList{{424, 425}, {431, 432, 433}, {435, 434, 436}, {32725}};
+                                         "Verify", "Settings"}
+                          << PanelList{{424, 425}, {431, 432, 433}, {435, 434, 436}, {437}, {32725}};
     // The menu buttons are listed with the commands of their menus.
     QTest::newRow("View") << 1 << QStringList{"Change Views", "Styles"}
                           << PanelList{{32786, 32787, 32790},
@@ -343,12 +343,13 @@ void CRibbonBarTest::narrowRibbonShrinksPanels()
 
     QWidget* page = CurrentPage(ribbon);
     const QList<QWidget*> panels = VisibleChildren(page, "ribbonPanel");
-    QCOMPARE(panels.size(), 4);
+    QCOMPARE(panels.size(), 5);
     // Panels shrink from the right; the ones marked always large keep their large buttons.
     QCOMPARE(VisibleChildren(panels[0], "ribbonSmallButton").size(), 2);
     QCOMPARE(VisibleChildren(panels[1], "ribbonSmallButton").size(), 3);
     QCOMPARE(VisibleChildren(panels[2], "ribbonLargeButton").size(), 3);
     QCOMPARE(VisibleChildren(panels[3], "ribbonLargeButton").size(), 1);
+    QCOMPARE(VisibleChildren(panels[4], "ribbonLargeButton").size(), 1);
     for (const QWidget* panel : panels)
         QVERIFY(ribbon.rect().contains(RectIn(panel, &ribbon)));
     QCOMPARE(ribbon.height(), height);
@@ -364,7 +365,7 @@ void CRibbonBarTest::narrowRibbonShrinksPanels()
     ribbon.resize(1280, height);
     QCoreApplication::processEvents();
     QVERIFY(VisibleChildren(CurrentPage(ribbon), "ribbonSmallButton").isEmpty());
-    QCOMPARE(VisibleChildren(CurrentPage(ribbon), "ribbonLargeButton").size(), 9);
+    QCOMPARE(VisibleChildren(CurrentPage(ribbon), "ribbonLargeButton").size(), 10);
 }
 
 void CRibbonBarTest::coloursComeFromPalette()

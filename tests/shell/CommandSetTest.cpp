@@ -79,6 +79,10 @@ void CommandSetTest::command_data()
                          << "Invert Checks"
                          << "Uncheck items that are checked and vice versa"
                          << "Invert Checks" << none;
+    QTest::newRow("437") << 437 << "ID_BUTTON_COMPARE_CONTENTS"
+                         << "Compare Contents"
+                         << "Compare each duplicate's bytes with its original's"
+                         << "Compare Contents" << none;
     QTest::newRow("32725") << 32725 << "ID_BUTTON_GENERAL_SETTINGS"
                            << "General Settings"
                            << "General Settings"
@@ -229,7 +233,7 @@ void CommandSetTest::idsNamesAndShortcutsAreUnique()
     QCOMPARE(commands.action(0), nullptr);
     QCOMPARE(commands.action(99999), nullptr);
     // Every id of the ribbon, the menus and the keyboard has its command.
-    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   32725, 32786, 32787, 32790, 134,   150,
+    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   437,   32725, 32786, 32787, 32790, 134,   150,
                    205,   206,   207,   208,   209,   210,   215,   216,   217,   218,   219,   32724, 32793, 32794,
                    32707, 32704, 32705, 32706, 57670, 57664, 32700, 32701, 32702, 32703, 32777, 32778, 32781, 32710,
                    32711, 57602, 57665, 57600, 57601, 57603, 57607, 57643, 57635, 57634, 57637, 57680, 57681})
@@ -288,7 +292,8 @@ void CommandSetTest::duplicatesMenuTriggersCommands()
         const char* text;
     };
     const Expected expected[] = {
-        {435, "&Check All Duplicates"}, {434, "&UnCheck All Duplicates"}, {436, "&Invert Checks"},       {0, ""},
+        {435, "&Check All Duplicates"}, {434, "&UnCheck All Duplicates"}, {436, "&Invert Checks"},
+        {0, ""},                        {437, "Compare &Contents"},       {0, ""},
         {431, "&Delete Selected"},      {432, "Delete All Selected"},     {433, "Delete All Duplicates"}};
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), qsizetype(std::size(expected)));
@@ -378,7 +383,7 @@ void CommandSetTest::ribbonIconsAreOurOwnInEverySize()
     CommandSet commands(nullptr);
     const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}};
     // The ribbon's buttons, the application menu, the quick access row and the about button.
-    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   32725, 32786, 32787,
+    for (int id : {424,   425,   431,   432,   433,   434,   435,   436,   437,   32725, 32786, 32787,
                    32790, 32724, 32793, 32794, 32707, 32704, 32705, 32706, 57664, 32700, 32701,
                    32702, 32703, 32777, 32778, 32710, 32711, 57602, 57665, 57600, 57601, 57603}) {
         const QIcon icon = commands.action(id)->icon();

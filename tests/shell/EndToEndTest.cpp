@@ -16,6 +16,7 @@
 #include "shell/CSearchLocations_LogicalDrives.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
+#include "shell/ContentCheckCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,16 @@ int RowOfGroup(const CListBoxCategories* list, const std::string& name)
     return -1;
 }
 
+// "Delete All Duplicates" with the deletion confirmed and the new scan afterwards declined.
+void DeleteAllDuplicatesConfirmed(CMainFrame& frame)
+{
+    frame.deletionCommands()->SetDialogRunner([](QDialog& dialog) {
+        return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
+                                                                                   : int(QDialog::Accepted);
+    });
+    frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
+}
+
 // What the index says after the run, counted again from the members: the counters must agree with it.
 void CheckCountersAgainstARecount()
 {
@@ -121,12 +133,15 @@ private slots:
     void cleanup();
     void scanThroughTheDialogThenDeleteAndCheckTheDisk();
     void safetyOptionsKeepWhatDiffersAndTrashTheRest();
+    void compareContentsFillsTheColumnTheExportAndTheSafeDeletion();
 
 private:
     QString Path(const QString& relative) const { return tree->filePath(relative); }
     void ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
     void CheckRows(CMainFrame& frame, const QList<int>& rows);
+    // Runs "Compare Contents" from its ribbon command and waits until the verdicts are in.
+    void CompareContents(CMainFrame& frame);
 
     std::unique_ptr<QTemporaryDir> tree;
     std::unique_ptr<QTemporaryDir> projectFolder;
@@ -360,11 +375,7 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
     if (QTest::currentTestFailed())
         return;
     SelectGroup(frame, 7, "plan.txt");
-    frame.deletionCommands()->SetDialogRunner([](QDialog& dialog) {
-        return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
-                                                                                   : int(QDialog::Accepted);
-    });
-    frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
+    DeleteAllDuplicatesConfirmed(frame);
 
     QVERIFY(QFile::exists(Path("s1/plan.txt")));
     QVERIFY(!QFile::exists(Path("s2/plan.txt")));
@@ -378,6 +389,114 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
     QCOMPARE(trashed.readAll(), QByteArray("version one"));
     CheckCountersAgainstARecount();
     qunsetenv("XDG_DATA_HOME");
+}
+
+// The Content column text of the listed member at `path`; "?" when no row shows that file.
+QString ContentShown(CMainFrame& frame, const QString& path)
+{
+    CIterationsListFormView* view = frame.membersView();
+    for (const QModelIndex& row : view->MemberRows()) {
+        if (QFile::decodeName(row.data(int(MemberListModel::Role::FullPath)).toByteArray()) == path)
+            return row.siblingAtColumn(MemberListModel::Content).data().toString();
+    }
+    return QStringLiteral("?");
+}
+
+void EndToEndTest::CompareContents(CMainFrame& frame)
+{
+    QSignalSpy finished(frame.contentCheckCommand(), &ContentCheckCommand::Finished);
+    frame.commands()->action(ID_BUTTON_COMPARE_CONTENTS)->trigger();
+    QVERIFY(finished.wait(10000));
+}
+
+// "Compare Contents" over the selected group (the question answered in its own box) and then over all groups:
+// the verdicts reach the Content column and the export, lose their hold when a file changes, and a deletion that
+// keeps only proven copies deletes exactly the copy still proven identical.
+void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
+{
+    WriteFile(Path("c1/report.txt"), "quarterly figures");
+    WriteFile(Path("c1/song.mp3"), "melody");
+    WriteFile(Path("c2/report.txt"), "quarterly figures");
+    WriteFile(Path("c2/song.mp3"), "melody");
+    WriteFile(Path("c3/report.txt"), "quarterly figureZ"); // same size, last byte differs
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.show();
+    ScanThroughTheDialog(frame, {Path("c1"), Path("c2"), Path("c3")});
+    if (QTest::currentTestFailed())
+        return;
+    SelectGroup(frame, 7, "report.txt");
+    QCOMPARE(ContentShown(frame, Path("c2/report.txt")), QString());
+
+    // The question comes as a box; "Selected File" compares report.txt only.
+    bool asked = false;
+    QTimer::singleShot(0, &frame, [&asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QLatin1String("&Selected File")) {
+                asked = true;
+                button->click();
+            }
+        }
+    });
+    CompareContents(frame);
+    QVERIFY(asked);
+    QCOMPARE(ContentShown(frame, Path("c1/report.txt")), QString()); // the original
+    QCOMPARE(ContentShown(frame, Path("c2/report.txt")), QStringLiteral("Identical"));
+    QCOMPARE(ContentShown(frame, Path("c3/report.txt")), QStringLiteral("Differs"));
+    QVERIFY2(Lines(frame.outputWnd()->mainModel())
+                 .contains("Content check done: 1 identical, 1 differ, 0 unreadable."),
+             qPrintable(Lines(frame.outputWnd()->mainModel()).join('\n')));
+    const std::string songOriginal = QFile::encodeName(Path("c1/song.mp3")).toStdString();
+    const std::string songCopy = QFile::encodeName(Path("c2/song.mp3")).toStdString();
+    QCOMPARE(frame.contentVerdicts().StateFor(songOriginal, songCopy), ContentState::Unchecked);
+
+    CMainFrame::SetContentScopeChooser([](QWidget*) { return CMainFrame::ContentScope::AllGroups; });
+    CompareContents(frame);
+    CMainFrame::SetContentScopeChooser(nullptr);
+    QCOMPARE(frame.contentVerdicts().StateFor(songOriginal, songCopy), ContentState::Identical);
+
+    // c2's report is replaced after the check by other bytes of the same size: its "Identical" no longer holds.
+    WriteFile(Path("c2/report.new"), "quarterly figureS");
+    QVERIFY(QFile::remove(Path("c2/report.txt")));
+    QVERIFY(QFile::rename(Path("c2/report.new"), Path("c2/report.txt")));
+    frame.membersView()->RefreshContent();
+    QCOMPARE(ContentShown(frame, Path("c2/report.txt")), QString());
+    QCOMPARE(ContentShown(frame, Path("c3/report.txt")), QStringLiteral("Differs"));
+
+    // The export carries what still holds.
+    const QString exported = Path("checked.json");
+    CMainFrame::SetExportFileChooser([exported](QWidget*) { return exported; });
+    frame.commands()->action(ID_FILE_EXPORT_RESULTS)->trigger();
+    CMainFrame::SetExportFileChooser(nullptr);
+    QFile report(exported);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QMap<QString, QString> contentByPath;
+    for (const QJsonValue& group : QJsonDocument::fromJson(report.readAll()).object().value("groups").toArray()) {
+        const QJsonArray members = group.toObject().value("members").toArray();
+        const QJsonArray content = group.toObject().value("content").toArray();
+        QCOMPARE(content.size(), members.size());
+        for (qsizetype i = 0; i < members.size(); ++i)
+            contentByPath.insert(members[i].toString(), content[i].toString());
+    }
+    QCOMPARE(contentByPath.value(Path("c1/report.txt")), QStringLiteral("Original"));
+    QCOMPARE(contentByPath.value(Path("c2/report.txt")), QStringLiteral("Unchecked"));
+    QCOMPARE(contentByPath.value(Path("c3/report.txt")), QStringLiteral("Differs"));
+    QCOMPARE(contentByPath.value(Path("c2/song.mp3")), QStringLiteral("Identical"));
+
+    // Deleting only proven copies: the song's copy goes; both reports stay (one changed, one differs).
+    WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 1);
+    DeleteAllDuplicatesConfirmed(frame);
+    QVERIFY(!QFile::exists(Path("c2/song.mp3")));
+    for (const char* kept : {"c1/song.mp3", "c1/report.txt", "c2/report.txt", "c3/report.txt"})
+        QVERIFY2(QFile::exists(Path(kept)), kept);
+    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c2/report.txt")));
+    QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c3/report.txt")));
+    CheckCountersAgainstARecount();
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "scan/ContentCheck.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One original with the duplicates to compare with it, and what the comparison found.
+struct ContentCheckTask {
+    std::string originalPath;
+    std::vector<std::string> duplicates;
+    // One verdict per duplicate once the batch has run; Unchecked for those it did not reach (Cancel).
+    std::vector<ContentVerdict> verdicts;
+};
+
+struct ContentCheckBatchProgress {
+    std::size_t filesDone = 0;
+    std::size_t filesTotal = 0;
+    std::uint64_t bytesRead = 0;
+    std::string currentPath;
+};
+
+struct ContentCheckCounts {
+    std::size_t identical = 0;
+    std::size_t differs = 0;
+    std::size_t unreadable = 0;
+    std::size_t unchecked = 0;
+};
+
+// The "Compare Contents" run: its tasks are plain paths taken from the index beforehand, so that the worker
+// thread that runs it never touches the index the window keeps using. Run() on one thread; Cancel() and
+// Progress() from any other while it runs; the tasks are read only after Run() has returned.
+class ContentCheckBatch
+{
+public:
+    explicit ContentCheckBatch(std::vector<ContentCheckTask> tasks);
+
+    void Run();
+    void Cancel() { cancel.store(true, std::memory_order_relaxed); }
+    bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }
+    ContentCheckBatchProgress Progress() const;
+    std::size_t FilesTotal() const { return filesTotal; }
+
+    const std::vector<ContentCheckTask>& Tasks() const { return tasks; }
+    ContentCheckCounts Counts() const;
+    // Keeps every verdict reached in `cache`, where the members view and a safe deletion find it.
+    void StoreInto(ContentVerdictCache& cache) const;
+
+private:
+    std::vector<ContentCheckTask> tasks;
+    std::size_t filesTotal = 0;
+    std::atomic<bool> cancel{false};
+
+    mutable std::mutex progressLock;
+    ContentCheckBatchProgress progress;
+};
