@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the main window after a real scan of a small sample tree, in three looks, into docs/.
+# Renders the main window after a real scan of a small sample tree, in three looks, and the members view after
+# Compare Contents, into docs/.
 # Usage: docs/make-pictures.sh [path/to/ferrulo]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -28,3 +29,10 @@ make_file Photos/Edited family.jpg 2500000
 "$ferrulo" --snapshot "$here/main-window-office2007-blue.png" --size 1280x800 --look 215 --scan-folder "$tree"
 "$ferrulo" --snapshot "$here/main-window-office2007-black.png" --size 1280x800 --look 216 --scan-folder "$tree"
 "$ferrulo" --snapshot "$here/main-window-windows7.png" --size 1280x800 --look 219 --scan-folder "$tree"
+
+# One copy of family.jpg differs in its last byte and the one in Photos/Edited in its size: Compare Contents tells
+# both from the identical copy. The members view alone, for the guide and the README.
+printf 'x' | dd of="$tree/Downloads/family.jpg" bs=1 seek=2399999 conv=notrunc status=none
+"$ferrulo" --snapshot "$here/members-view-content.png" --size 1920x1080 --look 215 --scan-folder "$tree" \
+    --compare-contents --widget membersView
+cp "$here/members-view-content.png" "$here/guide/members-view-content.png"

@@ -14,7 +14,7 @@ docs/make-pictures.sh "$app"
 
 # The ribbon: the top left of the blue window, cut through an SVG viewport.
 {
-    printf '<svg xmlns="http://www.w3.org/2000/svg" width="680" height="150" viewBox="0 0 680 150">'
+    printf '<svg xmlns="http://www.w3.org/2000/svg" width="780" height="150" viewBox="0 0 780 150">'
     printf '<image width="1280" height="800" href="data:image/png;base64,%s"/></svg>' \
         "$(base64 -w0 docs/main-window-office2007-blue.png)"
 } >"$work/ribbon.svg"

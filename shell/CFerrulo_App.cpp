@@ -93,7 +93,14 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
     const QCommandLineOption fit(QStringLiteral("fit"),
                                  QStringLiteral("Scale the snapshot to fit this size, centred on the window colour."),
                                  QStringLiteral("WxH"));
-    parser.addOptions({snapshot, size, look, dialog, scanFolder, fit});
+    const QCommandLineOption compareContents(
+        QStringLiteral("compare-contents"),
+        QStringLiteral("With --scan-folder: compare the contents of every duplicate before the snapshot."));
+    const QCommandLineOption widget(QStringLiteral("widget"),
+                                    QStringLiteral("Render only the part of the window of this name, such as "
+                                                   "membersView."),
+                                    QStringLiteral("name"));
+    parser.addOptions({snapshot, size, look, dialog, scanFolder, fit, compareContents, widget});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
                                  QStringLiteral("[file]"));
 
@@ -126,8 +133,9 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
 
     if (!parser.isSet(snapshot)) {
         if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(scanFolder) ||
-            parser.isSet(fit))
-            options.error = QStringLiteral("--size, --look, --dialog, --scan-folder and --fit go with --snapshot.");
+            parser.isSet(fit) || parser.isSet(compareContents) || parser.isSet(widget))
+            options.error = QStringLiteral("--size, --look, --dialog, --scan-folder, --compare-contents, --widget "
+                                           "and --fit go with --snapshot.");
         return options;
     }
     options.snapshotPath = parser.value(snapshot);
@@ -167,6 +175,13 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
         options.snapshotScanFolder = parser.value(scanFolder);
         if (!QFileInfo(options.snapshotScanFolder).isDir())
             options.error = QStringLiteral("--scan-folder wants a folder, not \"%1\".").arg(options.snapshotScanFolder);
+    }
+    if (parser.isSet(widget))
+        options.snapshotWidget = parser.value(widget);
+    if (parser.isSet(compareContents)) {
+        options.snapshotCompareContents = true;
+        if (!parser.isSet(scanFolder))
+            options.error = QStringLiteral("--compare-contents needs --scan-folder: there is nothing to compare.");
     }
     if (parser.isSet(dialog)) {
         options.snapshotDialog = parser.value(dialog);
@@ -226,7 +241,8 @@ int CFerrulo_App::Run()
     }
     if (!options.snapshotPath.isEmpty())
         return RunSnapshotCommand(options.snapshotPath, options.snapshotSize, options.snapshotLook,
-                                  options.snapshotDialog, options.snapshotScanFolder, options.snapshotFit);
+                                  options.snapshotDialog, options.snapshotScanFolder, options.snapshotFit,
+                                  options.snapshotCompareContents, options.snapshotWidget);
 
     QString error;
     if (!InitInstance(options.file, &error)) {

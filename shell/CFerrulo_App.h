@@ -19,6 +19,8 @@ struct StartupOptions {
     QString snapshotDialog; // empty: the main window itself
     QString snapshotScanFolder; // scanned through the engine before the snapshot, so the panes show results
     QSize snapshotFit;      // valid: the picture is scaled to fit this size and centred on it
+    bool snapshotCompareContents = false; // the scanned duplicates compared, so the Content column shows
+    QString snapshotWidget; // not empty: only the frame's child of this object name is rendered
     QString error;        // not empty when the command line cannot be used
     bool printsOnly = false; // --help, --help-all or --version, when not printed at once
 };

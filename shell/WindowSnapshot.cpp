@@ -17,11 +17,13 @@
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
 #include "shell/CProductTourDlg.h"
+#include "shell/ContentCheckCommand.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -170,7 +172,7 @@ void ShowLargestGroup(CMainFrame& frame)
 } // namespace
 
 int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog,
-                       const QString& scanFolder, const QSize& fit)
+                       const QString& scanFolder, const QSize& fit, bool compareContents, const QString& widgetName)
 {
     QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid()) {
@@ -193,6 +195,11 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
     if (!scanFolder.isEmpty()) {
         ShowScanOfFolder(frame, scanFolder);
         ShowLargestGroup(frame);
+        if (compareContents && frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
+            QEventLoop wait;
+            QObject::connect(frame.contentCheckCommand(), &ContentCheckCommand::Finished, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         SettleEvents();
     }
     frame.statusBar()->clearMessage();
@@ -206,6 +213,12 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         openDialog->show();
         SettleEvents();
         shown = openDialog.get();
+    } else if (!widgetName.isEmpty()) {
+        shown = frame.findChild<QWidget*>(widgetName);
+        if (shown == nullptr) {
+            std::fprintf(stderr, "ferrulo: the window has no part named \"%s\" to render\n", qPrintable(widgetName));
+            return 1;
+        }
     }
     const bool written = RenderWidgetToPng(shown, path, fit);
     if (!written)

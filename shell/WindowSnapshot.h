@@ -16,7 +16,8 @@ bool RenderWidgetToPng(QWidget* widget, const QString& path, const QSize& fit = 
 // panes show its results, with the largest group of the first category listed and two of its files checked. The user's settings are neither read nor changed: the window is built from a
 // settings store of its own that is thrown away afterwards.
 int RunSnapshotCommand(const QString& path, const QSize& size, int look, const QString& dialog = QString(),
-                       const QString& scanFolder = QString(), const QSize& fit = QSize());
+                       const QString& scanFolder = QString(), const QSize& fit = QSize(),
+                       bool compareContents = false, const QString& widgetName = QString());
 
 class CMainFrame;
 // Scans the folder through the engine and refills the frame's panes as after a scan with one folder.

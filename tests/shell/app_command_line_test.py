@@ -42,7 +42,9 @@ class HelpAndVersion(unittest.TestCase):
         # (arguments, why it is bad); none of them may open a window
         cases = [(("--frobnicate",), "unknown option"), (("a", "b"), "two files"),
                  (("--size", "800x600"), "size without snapshot"), (("--snapshot",), "snapshot without file"),
-                 (("--snapshot", "x.png", "--look", "blue"), "look not a number")]
+                 (("--snapshot", "x.png", "--look", "blue"), "look not a number"),
+                 (("--snapshot", "x.png", "--compare-contents"), "nothing scanned to compare"),
+                 (("--widget", "membersView"), "widget without snapshot")]
         for args, why in cases:
             with self.subTest(why=why):
                 result = run_app(*args)
@@ -59,6 +61,26 @@ class HelpAndVersion(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(picture, "rb") as png:
                 self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_snapshot_of_a_part_with_compared_contents(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tree = os.path.join(folder, "tree")
+            for sub, content in (("a", b"same"), ("b", b"same"), ("c", b"diff")):
+                os.makedirs(os.path.join(tree, sub))
+                with open(os.path.join(tree, sub, "file.txt"), "wb") as f:
+                    f.write(content)
+            picture = os.path.join(folder, "members.png")
+            result = run_app("--snapshot", picture, "--size", "1600x900", "--scan-folder", tree,
+                             "--compare-contents", "--widget", "membersView")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(picture, "rb") as png:
+                header = png.read(24)
+            self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+            # The part, not the whole window.
+            self.assertLess(int.from_bytes(header[16:20], "big"), 1600)
+            result = run_app("--snapshot", picture, "--widget", "noSuchPart")
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(b"noSuchPart", result.stderr)
 
 
 if __name__ == "__main__":
