@@ -115,17 +115,17 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     tools->setMovable(false);
     tools->setFloatable(false);
     tools->toggleViewAction()->setVisible(false);
-    expandAll = tools->addAction(ToolIcon(QStringLiteral("list-add-symbolic"), QStyle::SP_ToolBarVerticalExtensionButton), tr("Expand All"));
+    expandAll = tools->addAction(ToolIcon(QStringLiteral("properties-expand-all"), QStyle::SP_ToolBarVerticalExtensionButton), tr("Expand All"));
     expandAll->setObjectName(QStringLiteral("expandAll"));
     expandAll->setData(154);
-    sortByName = tools->addAction(ToolIcon(QStringLiteral("view-list-ordered-symbolic"), QStyle::SP_FileDialogListView), tr("Sort by Name"));
+    sortByName = tools->addAction(ToolIcon(QStringLiteral("properties-sort-by-name"), QStyle::SP_FileDialogListView), tr("Sort by Name"));
     sortByName->setObjectName(QStringLiteral("sortByName"));
     sortByName->setData(151);
     sortByName->setCheckable(true);
     // Two buttons that are enabled and do nothing, as the toolbar has always had them.
-    QAction* second = tools->addAction(ToolIcon(QStringLiteral("document-properties-symbolic"), QStyle::SP_FileDialogInfoView), tr("Properties"));
+    QAction* second = tools->addAction(ToolIcon(QStringLiteral("properties-page"), QStyle::SP_FileDialogInfoView), tr("Properties"));
     second->setData(152);
-    QAction* third = tools->addAction(ToolIcon(QStringLiteral("view-more-symbolic"), QStyle::SP_FileDialogDetailedView), tr("Property Pages"));
+    QAction* third = tools->addAction(ToolIcon(QStringLiteral("properties-pages"), QStyle::SP_FileDialogDetailedView), tr("Property Pages"));
     third->setData(153);
     connect(expandAll, &QAction::triggered, propertyGrid, &QTreeView::expandAll);
     connect(sortByName, &QAction::toggled, this, &CPropertiesWnd::FillPropertyGrid);

@@ -201,6 +201,24 @@ RIBBON_ICONS = {
     # Verify: two sheets side by side, proven equal
     "document-compare": (sheet(3, 3, 14, 20, fold=5, lines=3) + sheet(15, 7, 14, 20, fold=5, lines=3)
                          + badge(23, 24, "equal", 7)),
+    # The properties pane's toolbar: expand every section, sort by name, the two property-page buttons
+    "properties-expand-all": ('<rect x="3" y="3" width="12" height="12" rx="1.5" fill="%s" %s/>' % (PAPER, S)
+                              + '<path d="M6 9 h6 M9 6 v6" stroke="%s" stroke-width="2" stroke-linecap="round"/>'
+                              % BLUE_DARK
+                              + '<path d="M9 15 v10 h6 M9 21 h0" fill="none" %s/>' % S
+                              + lines_block(18, 21, 11, 2, gap=4, color=GREY_DARK)),
+    "properties-sort-by-name": (lines_block(3, 6, 18, 1, color=GREY_DARK) + lines_block(3, 13, 14, 1, color=GREY_DARK)
+                                + lines_block(3, 20, 10, 1, color=GREY_DARK) + lines_block(3, 27, 6, 1, color=GREY_DARK)
+                                + '<path d="M25 4 v22" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>'
+                                % BLUE
+                                + '<path d="M20.5 23 L25 29 L29.5 23 z" fill="%s" stroke="%s" '
+                                  'stroke-linejoin="round"/>' % (BLUE, BLUE)),
+    "properties-page": (sheet(6, 3, 20, 26, lines=0)
+                        + '<circle cx="16" cy="15" r="6" fill="%s" %s/>' % (BLUE, S)
+                        + '<path d="M16 14 v4.5" stroke="%s" stroke-width="2" stroke-linecap="round"/>'
+                          '<circle cx="16" cy="11.5" r="1.2" fill="%s"/>' % (PAPER, PAPER)
+                        + lines_block(10, 25, 12, 1, color=LINE)),
+    "properties-pages": (sheet(3, 3, 18, 22, PAPER_BACK, fold=5) + sheet(11, 8, 18, 21, fold=5, lines=3)),
     # Settings
     "preferences-system": gear(16, 16, 13, 9.5, teeth=8, fill=GREY, hole=4.5),
     # Change Views: the window with the pane in question marked
