@@ -131,7 +131,20 @@ std::string EscapeForTerminal(std::string_view bytes)
         text.push_back(Digits[byte >> 4]);
         text.push_back(Digits[byte & 0x0F]);
     };
+    // Nearly every path is printable ASCII: such runs are copied whole, without the per-byte decoding.
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && byte != '\\';
+    };
     for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t runEnd = i;
+        while (runEnd < bytes.size() && plain(bytes[runEnd]))
+            ++runEnd;
+        if (runEnd > i) {
+            text.append(bytes.substr(i, runEnd - i));
+            i = runEnd;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const std::size_t length = Utf8SequenceLength(bytes, i);
         if (length == 1) {
