@@ -11,7 +11,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CSystemImageList.h"
 #include "shell/WindowSnapshot.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "shell/ApplicationLook.h"
-#include "shell/CEmptyListCtrl.h"
-#include "shell/CVexalUIDynamicGradientCtrl.h"
-#include "shell/CWhiteColorStatic.h"
+#include "shell/controls/CEmptyListCtrl.h"
+#include "shell/controls/CVexalUIDynamicGradientCtrl.h"
+#include "shell/controls/CWhiteColorStatic.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "scan/ContentCheck.h"
-#include "shell/CSystemImageList.h"
-#include "shell/CWhiteColorStatic.h"
+#include "shell/controls/CSystemImageList.h"
+#include "shell/controls/CWhiteColorStatic.h"
 
 #include <QPointer>
 #include <QWidget>

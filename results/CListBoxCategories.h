@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CSystemImageList.h"
 
 #include <QAbstractListModel>
 #include <QColor>

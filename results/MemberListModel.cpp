@@ -3,7 +3,7 @@
 #include "results/DisplayText.h"
 #include "results/Format.h"
 #include "scan/GroupIndex.h"
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CSystemImageList.h"
 
 #include <algorithm>
 #include <utility>

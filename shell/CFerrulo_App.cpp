@@ -1,7 +1,7 @@
 #include "shell/CFerrulo_App.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CSystemImageList.h"
 #include "shell/MakerLinks.h"
 #include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"

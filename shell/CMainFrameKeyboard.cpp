@@ -9,7 +9,7 @@
 #include "results/CPropertiesWnd.h"
 #include "results/DisplayText.h"
 #include "results/MemberListModel.h"
-#include "shell/CEmptyListCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 #include "shell/COutlookBar.h"

@@ -9,10 +9,10 @@
 #include "results/Format.h"
 #include "scan/GroupIndex.h"
 #include "scan/RootScanner.h"
-#include "shell/CEmptyDrivesListCtrl.h"
+#include "shell/controls/CEmptyDrivesListCtrl.h"
 #include "shell/CMainFrame.h"
-#include "shell/CPlimsaHyperCtrl.h"
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CPlimsaHyperCtrl.h"
+#include "shell/controls/CSystemImageList.h"
 #include "shell/ScanRowSink.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "shell/CMainFrame.h"
-#include "shell/CEmptyListCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
 #include "shell/DirectScan.h"
 #include "shell/CPropertySheetScan.h"
 #include "shell/CSearchLocations_LogicalDrives.h"

@@ -8,9 +8,9 @@
 #include "results/DisplayText.h"
 #include "results/MemberListModel.h"
 #include "results/OutputLogModel.h"
-#include "shell/CEmptyListCtrl.h"
-#include "shell/CSystemImageList.h"
-#include "shell/CVexalUIDynamicGradientCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
+#include "shell/controls/CSystemImageList.h"
+#include "shell/controls/CVexalUIDynamicGradientCtrl.h"
 
 #include <QAction>
 #include <QApplication>

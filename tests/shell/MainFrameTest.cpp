@@ -8,7 +8,7 @@
 #include "shell/COrlentaDoc.h"
 #include "shell/COutlookBar.h"
 #include "shell/CRibbonBar.h"
-#include "shell/CXtendedSplitterWnd.h"
+#include "shell/controls/CXtendedSplitterWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"

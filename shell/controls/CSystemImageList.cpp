@@ -1,4 +1,4 @@
-#include "shell/CSystemImageList.h"
+#include "shell/controls/CSystemImageList.h"
 
 #include <QApplication>
 #include <QDir>

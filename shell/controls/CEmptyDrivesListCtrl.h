@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CEmptyListCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
 
 // The striped list of logical drives. Besides the row stripes, the "% Available" column is tinted by how much
 // of the drive is still available, so that nearly full drives stand out.

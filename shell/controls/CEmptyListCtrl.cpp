@@ -1,4 +1,4 @@
-#include "shell/CEmptyListCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>

@@ -1,5 +1,5 @@
-#include "shell/CEmptyDrivesListCtrl.h"
-#include "shell/CEmptyListCtrl.h"
+#include "shell/controls/CEmptyDrivesListCtrl.h"
+#include "shell/controls/CEmptyListCtrl.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,4 +1,4 @@
-#include "shell/CPlimsaHyperCtrl.h"
+#include "shell/controls/CPlimsaHyperCtrl.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "shell/CXtendedSplitterWnd.h"
+#include "shell/controls/CXtendedSplitterWnd.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "shell/CWhiteColorStatic.h"
+#include "shell/controls/CWhiteColorStatic.h"
 
 CWhiteColorStatic::CWhiteColorStatic(QWidget* parent) : CWhiteColorStatic(QString(), parent) {}
 

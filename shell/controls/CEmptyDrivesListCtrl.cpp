@@ -1,4 +1,4 @@
-#include "shell/CEmptyDrivesListCtrl.h"
+#include "shell/controls/CEmptyDrivesListCtrl.h"
 
 CEmptyDrivesListCtrl::CEmptyDrivesListCtrl(QWidget* parent)
     : CEmptyListCtrl(QColor(241, 244, 254), QColor(255, 255, 255), parent)

@@ -1,4 +1,4 @@
-#include "shell/CVexalUIDynamicGradientCtrl.h"
+#include "shell/controls/CVexalUIDynamicGradientCtrl.h"
 
 #include <QPainter>
 
