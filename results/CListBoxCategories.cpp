@@ -13,6 +13,7 @@
 #include <QStringBuilder>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace _category_list_box
@@ -239,12 +240,34 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFont line2Font = ItemFont(base, 13 - reduction, 500);
     const QFont line3Font = ItemFont(base, 13 - reduction, 300);
 
+    // The badge is placed first, so that the lines beside it end before it instead of running under it.
+    const bool badged = row->record.checked > 0;
+    QRect strip(rowRect.right() - 6, rowRect.top(), 7, rowRect.height());
+    strip.adjust(1, 1, -1, -1);
+    const QString badgeText = badged ? BadgeText(row->record, list->compactMode) : QString();
+    const QFont badgeFont = ItemFont(base, 11, 300);
+    const QFontMetrics badgeMetrics(badgeFont);
+    QRect badgeBox;
+    if (badged) {
+        // A pixel to spare: the measured advance can fall short of what drawing the text takes.
+        const int width = badgeMetrics.horizontalAdvance(badgeText) + 2;
+        const int height = badgeMetrics.height();
+        badgeBox = QRect(strip.right() - 1 - width + 1, strip.top() + 1 + (strip.height() - 2 - height) / 2, width,
+                         height);
+    }
+    const QRect badgeFrame = badgeBox.adjusted(-1, -1, 1, 1);
+
     int top = rowRect.top() + 4;
     const auto drawLine = [&](const QFont& font, const QColor& colour, int left, const QString& text) {
         painter->setFont(font);
         painter->setPen(colour);
         const QFontMetrics metrics(font);
-        const QRect lineRect(left, top, textColumn.right() - left, metrics.height());
+        int right = badged ? strip.left() - 2 : textColumn.right();
+        // Only the line whose middle lies beside the badge gives way; the title just above keeps its width.
+        const int middle = top + metrics.height() / 2;
+        if (badged && middle >= badgeFrame.top() && middle <= badgeFrame.bottom())
+            right = badgeFrame.left() - 3;
+        const QRect lineRect(left, top, std::max(0, right - left), metrics.height());
         painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           metrics.elidedText(text, Qt::ElideRight, lineRect.width()));
     };
@@ -254,32 +277,21 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     top += 15 - reduction;
     drawLine(line3Font, lineColour, textColumn.left() + 1, fields[2]);
 
-    if (row->record.checked > 0) {
-        QRect strip(rowRect.right() - 6, rowRect.top(), 7, rowRect.height());
-        strip.adjust(1, 1, -1, -1);
+    if (badged) {
         painter->setPen(QColor(144, 144, 144));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(strip.adjusted(0, 0, -1, -1));
-        strip.adjust(1, 1, -1, -1);
-        painter->fillRect(strip, QColor(232, 253, 245));
+        painter->fillRect(strip.adjusted(1, 1, -1, -1), QColor(232, 253, 245));
 
         const bool warning = list->compactMode ? row->record.groupOriginalChecked > 0
                                                : row->record.categoryOriginalsChecked > 0;
-        const QString text = BadgeText(row->record, list->compactMode);
-        const QFont badgeFont = ItemFont(base, 11, 300);
-        const QFontMetrics metrics(badgeFont);
-        // A pixel to spare: the measured advance can fall short of what drawing the text takes.
-        const int width = metrics.horizontalAdvance(text) + 2;
-        const int height = metrics.height();
-        QRect box(strip.right() - width + 1, strip.top() + (strip.height() - height) / 2, width, height);
-        const QRect frame = box.adjusted(-1, -1, 1, 1);
         painter->setPen(warning ? QColor(255, 0, 0) : QColor(64, 64, 64));
         painter->setBrush(Qt::white);
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->drawRect(badgeFrame.adjusted(0, 0, -1, -1));
         painter->setFont(badgeFont);
         painter->setPen(warning ? QColor(255, 0, 0) : greyText);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          metrics.elidedText(text, Qt::ElideRight, box.width()));
+        painter->drawText(badgeBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          badgeMetrics.elidedText(badgeText, Qt::ElideRight, badgeBox.width()));
     }
 
     if (focused && !disabled && list->hasFocus()) {
