@@ -98,6 +98,9 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     duplicatesValue = MakeStatic(QString(), QStringLiteral("duplicatesText"), this);
     inFocusLabel = MakeStatic(tr("In Focus:"), QStringLiteral("inFocusLabel"), this);
     inFocusValue = MakeStatic(QString(), QStringLiteral("inFocusText"), this);
+    // The values can be longer than the room left of the totals: shortened with "…", whole in the tooltip.
+    for (CWhiteColorStatic* value : {fileNameValue, categoryValue, duplicatesValue, inFocusValue})
+        value->setElideMode(Qt::ElideMiddle);
     originalsValue = MakeStatic(QStringLiteral("0"), QStringLiteral("originalsTotal"), this);
     originalsCaption = MakeStatic(tr("Originals"), QStringLiteral("originalsCaption"), this);
     duplicatesTotalValue = MakeStatic(QStringLiteral("0"), QStringLiteral("duplicatesTotal"), this);

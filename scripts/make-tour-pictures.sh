@@ -76,11 +76,13 @@ snapshot() { # output, then ferrulo's snapshot options
 
 # picture | dialogs that show its step, best first | what it shows
 pictures=(
-    "270|scan-sheet scan-dialog|the scan dialog with drives and folders"
-    "271|scan-sheet-scanning scan-sheet|the folder list while scanning"
-    "272|members-checked results|the members view with checks"
+    "270|scan scan-sheet|the scan dialog with drives and folders"
+    "271|scan-sheet-scanning scan|the folder list while scanning"
+    "272|members-checked|the members view with checks"
     "273|delete-warning delete-selected|the deletion warning"
 )
+# The members view with checks is the main window after a scan of the fixture.
+: "${TOUR_ARGS_272:=--scan-folder FIXTURE}"
 missing=0
 for entry in "${pictures[@]}"; do
     IFS='|' read -r id candidates what <<<"$entry"

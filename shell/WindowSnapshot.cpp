@@ -11,6 +11,7 @@
 #include "results/CategorySummary.h"
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
+#include "scan/ScanRoot.h"
 #include "shell/CMainFrame.h"
 #include "shell/controls/CEmptyListCtrl.h"
 #include "shell/DirectScan.h"
@@ -34,6 +35,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <cstdio>
@@ -72,6 +74,23 @@ namespace
 
 using DialogFactory = std::function<QDialog*(CMainFrame*)>;
 
+// Whether every folder row of the scan dialog shows a state its scan ends in.
+bool RowsEnded(const QTreeWidget* list)
+{
+    if (list->topLevelItemCount() == 0)
+        return false;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString state = list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn);
+        if (state.isEmpty())
+            return false;
+        for (std::int32_t value = 0; QLatin1String(ScanStateLabel(value)) != QLatin1String("?"); ++value) {
+            if (IsActiveState(value) && state == QLatin1String(ScanStateLabel(value)))
+                return false;
+        }
+    }
+    return true;
+}
+
 const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
 {
     static const std::vector<std::pair<QString, DialogFactory>> dialogs{
@@ -88,6 +107,22 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
              sheet->page()->InitialisePage();
              sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
              sheet->page()->FillDrivesList();
+             return sheet;
+         }},
+        // The project's folders loaded and scanned, as the dialog does 400 ms after it opens. The picture is
+        // taken once every row has ended: a sample tree scans faster than a picture could catch it.
+        {QStringLiteral("scan-sheet-scanning"),
+         [](CMainFrame* frame) -> QDialog* {
+             auto* sheet = new CPropertySheetScan(frame);
+             CSearchLocations_LogicalDrives* page = sheet->page();
+             page->InitialisePage();
+             page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
+             page->FillDrivesList();
+             page->LoadProjectFolders();
+             QElapsedTimer clock;
+             clock.start();
+             while (clock.elapsed() < 10000 && !RowsEnded(page->foldersList()))
+                 QApplication::processEvents(QEventLoop::AllEvents, 50);
              return sheet;
          }},
         // The snapshot's own settings store starts empty, where the tour is switched off.
