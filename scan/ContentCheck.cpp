@@ -301,16 +301,28 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
     return results;
 }
 
+ContentVerdictCache::PairKey ContentVerdictCache::KeyOf(const std::string& originalPath,
+                                                        const std::string& duplicatePath)
+{
+    // A path holds no NUL byte, so the one between them keeps every pair of paths apart.
+    thread_local std::string joined;
+    joined.assign(originalPath);
+    joined.push_back('\0');
+    joined.append(duplicatePath);
+    const XXH128_hash_t hash = XXH3_128bits(joined.data(), joined.size());
+    return {hash.high64, hash.low64};
+}
+
 void ContentVerdictCache::Store(const std::string& originalPath, const std::string& duplicatePath,
                                 ContentVerdict verdict)
 {
-    verdicts[{originalPath, duplicatePath}] = std::move(verdict);
+    verdicts.insert_or_assign(KeyOf(originalPath, duplicatePath), std::move(verdict));
 }
 
 const ContentVerdict* ContentVerdictCache::Find(const std::string& originalPath,
                                                 const std::string& duplicatePath) const
 {
-    const auto found = verdicts.find({originalPath, duplicatePath});
+    const auto found = verdicts.find(KeyOf(originalPath, duplicatePath));
     if (found == verdicts.end() || found->second.state == ContentState::Unchecked ||
         !VerdictStillHolds(found->second, originalPath, duplicatePath))
         return nullptr;
@@ -319,7 +331,7 @@ const ContentVerdict* ContentVerdictCache::Find(const std::string& originalPath,
 
 ContentState ContentVerdictCache::StateFor(const std::string& originalPath, const std::string& duplicatePath) const
 {
-    const auto found = verdicts.find({originalPath, duplicatePath});
+    const auto found = verdicts.find(KeyOf(originalPath, duplicatePath));
     if (found == verdicts.end())
         return ContentState::Unchecked;
     if (found->second.state == ContentState::Unreadable)
@@ -331,7 +343,7 @@ const ContentVerdict& ContentVerdictCache::Check(const std::string& originalPath
 {
     if (const ContentVerdict* stored = Find(originalPath, duplicatePath))
         return *stored;
-    ContentVerdict& verdict = verdicts[{originalPath, duplicatePath}];
+    ContentVerdict& verdict = verdicts[KeyOf(originalPath, duplicatePath)];
     verdict = CompareWithOriginal(originalPath, {duplicatePath}).front();
     return verdict;
 }

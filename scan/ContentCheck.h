@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,5 +85,19 @@ public:
     std::size_t size() const { return verdicts.size(); }
 
 private:
-    std::map<std::pair<std::string, std::string>, ContentVerdict> verdicts;
+    // A pair is known by the 128-bit hash of its two paths rather than by the paths themselves: a check of every
+    // duplicate on a big disk keeps hundreds of thousands of pairs. A verdict is used only after the files at
+    // the asked paths were found to be the very files it describes (device, inode, size and times), so even a
+    // hash collision could never lend one pair's verdict to another.
+    struct PairKey {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        friend bool operator==(const PairKey&, const PairKey&) = default;
+    };
+    struct PairKeyHash {
+        std::size_t operator()(const PairKey& key) const { return static_cast<std::size_t>(key.low); }
+    };
+    static PairKey KeyOf(const std::string& originalPath, const std::string& duplicatePath);
+
+    std::unordered_map<PairKey, ContentVerdict, PairKeyHash> verdicts;
 };

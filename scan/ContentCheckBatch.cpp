@@ -86,12 +86,15 @@ ContentCheckCounts ContentCheckBatch::Counts() const
     return counts;
 }
 
-void ContentCheckBatch::StoreInto(ContentVerdictCache& cache) const
+void ContentCheckBatch::MoveInto(ContentVerdictCache& cache)
 {
-    for (const ContentCheckTask& task : tasks) {
+    for (ContentCheckTask& task : tasks) {
         for (std::size_t i = 0; i < task.verdicts.size(); ++i) {
             if (task.verdicts[i].state != ContentState::Unchecked)
-                cache.Store(task.originalPath, task.duplicates[i], task.verdicts[i]);
+                cache.Store(task.originalPath, task.duplicates[i], std::move(task.verdicts[i]));
         }
+        std::vector<std::string>().swap(task.duplicates);
+        std::vector<ContentVerdict>().swap(task.verdicts);
     }
+    std::vector<ContentCheckTask>().swap(tasks);
 }

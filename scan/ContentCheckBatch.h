@@ -47,8 +47,9 @@ public:
 
     const std::vector<ContentCheckTask>& Tasks() const { return tasks; }
     ContentCheckCounts Counts() const;
-    // Keeps every verdict reached in `cache`, where the members view and a safe deletion find it.
-    void StoreInto(ContentVerdictCache& cache) const;
+    // Moves every verdict reached into `cache`, where the members view and a safe deletion find it, and lets go
+    // of the tasks on the way, so a run over a whole disk never holds its paths twice. The tasks are empty after.
+    void MoveInto(ContentVerdictCache& cache);
 
 private:
     std::vector<ContentCheckTask> tasks;

@@ -19,9 +19,6 @@
 namespace
 {
 
-// Unreadable files each get a line with the reason; past this many, one line says how many more there were.
-constexpr std::size_t UnreadableLinesShown = 200;
-
 CMainFrame::ContentScopeChooser& ScopeChooser()
 {
     static CMainFrame::ContentScopeChooser chooser;
@@ -120,22 +117,13 @@ bool CMainFrame::CompareContents(ContentScope scope)
 
 void CMainFrame::OnContentCheckFinished(bool cancelled)
 {
-    const ContentCheckBatch* batch = contentCheck->lastBatch();
-    if (batch != nullptr && outputWnd() != nullptr) {
-        std::size_t shown = 0, more = 0;
-        for (const ContentCheckTask& task : batch->Tasks()) {
-            for (const ContentVerdict& verdict : task.verdicts) {
-                if (verdict.state != ContentState::Unreadable)
-                    continue;
-                if (shown++ < UnreadableLinesShown)
-                    outputWnd()->InsertMainLine(tr("Could not compare: %1").arg(FromBytes(verdict.reason)));
-                else
-                    ++more;
-            }
-        }
-        if (more > 0)
-            outputWnd()->InsertMainLine(tr("... and %1 more file(s) that could not be compared.").arg(more));
-        const ContentCheckCounts counts = batch->Counts();
+    if (outputWnd() != nullptr) {
+        for (const std::string& reason : contentCheck->lastUnreadableReasons())
+            outputWnd()->InsertMainLine(tr("Could not compare: %1").arg(FromBytes(reason)));
+        const ContentCheckCounts& counts = contentCheck->lastCounts();
+        if (counts.unreadable > contentCheck->lastUnreadableReasons().size())
+            outputWnd()->InsertMainLine(tr("... and %1 more file(s) that could not be compared.")
+                                            .arg(counts.unreadable - contentCheck->lastUnreadableReasons().size()));
         QString summary = tr("Content check %1: %2 identical, %3 differ, %4 unreadable.")
                               .arg(cancelled ? tr("cancelled") : tr("done"))
                               .arg(counts.identical)

@@ -42,6 +42,8 @@ bool ContentCheckCommand::Start(std::vector<ContentCheckTask> tasks)
     if (Running() || tasks.empty())
         return false;
     batch = std::make_unique<ContentCheckBatch>(std::move(tasks));
+    counts = ContentCheckCounts();
+    unreadableReasons.clear();
     workerDone.store(false, std::memory_order_relaxed);
     ContentCheckBatch* run = batch.get();
     worker = std::thread([this, run, runner = batchRunner] {
@@ -118,6 +120,17 @@ void ContentCheckCommand::End()
         dialog->deleteLater();
         dialog = nullptr;
     }
-    batch->StoreInto(cache);
-    emit Finished(batch->Cancelled());
+    counts = batch->Counts();
+    unreadableReasons.clear();
+    for (const ContentCheckTask& task : batch->Tasks()) {
+        for (const ContentVerdict& verdict : task.verdicts) {
+            if (verdict.state == ContentState::Unreadable && unreadableReasons.size() < UnreadableReasonsKept)
+                unreadableReasons.push_back(verdict.reason);
+        }
+    }
+    batch->MoveInto(cache);
+    const bool cancelled = batch->Cancelled();
+    // A check of every duplicate on a big disk holds hundreds of thousands of paths; the cache has what counts.
+    batch.reset();
+    emit Finished(cancelled);
 }

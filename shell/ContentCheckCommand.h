@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,12 @@ public:
     bool Start(std::vector<ContentCheckTask> tasks);
     bool Running() const { return worker.joinable(); }
     void Cancel();
-    // The run that ended last, with its verdicts, kept until the next one starts; nullptr before the first.
-    const ContentCheckBatch* lastBatch() const { return Running() ? nullptr : batch.get(); }
+    // What the run that ended last found, and the reasons of its unreadable files (at most
+    // UnreadableReasonsKept; lastCounts().unreadable tells how many there were). The run itself, with every path
+    // and verdict, is let go once its verdicts are in the cache.
+    static constexpr std::size_t UnreadableReasonsKept = 200;
+    const ContentCheckCounts& lastCounts() const { return counts; }
+    const std::vector<std::string>& lastUnreadableReasons() const { return unreadableReasons; }
     QProgressDialog* progressDialog() const;
     void SetProgressDelay(int milliseconds) { progressDelayMs = milliseconds; }
     // What the worker thread does with the batch: Run() unless a test holds the worker back first.
@@ -53,6 +58,8 @@ private:
     QWidget* dialogParent;
     ContentVerdictCache& cache;
     std::unique_ptr<ContentCheckBatch> batch;
+    ContentCheckCounts counts;
+    std::vector<std::string> unreadableReasons;
     std::thread worker;
     std::atomic<bool> workerDone{false};
     QTimer* pollTimer;

@@ -56,7 +56,7 @@ TEST_F(ContentCheckTasksTest, EachOriginalIsComparedWithItsMembersNotMarkedDelet
     batch.Run();
     ContentVerdictCache cache;
     EXPECT_EQ(KnownContentState(TheScanIndex(), cache, plan, PositionIn(plan, "New")), ContentState::Unchecked);
-    batch.StoreInto(cache);
+    batch.MoveInto(cache);
     const struct {
         const char* folder;
         ContentState expected;

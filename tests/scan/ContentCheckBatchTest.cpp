@@ -84,7 +84,7 @@ TEST_F(ContentCheckBatchTest, EveryVerdictBelongsToItsOwnPathAcrossSlicesAndTask
     EXPECT_GT(batch.Progress().bytesRead, 0u);
 
     ContentVerdictCache cache;
-    batch.StoreInto(cache);
+    batch.MoveInto(cache);
     EXPECT_EQ(cache.StateFor(Path("a-original"), Path("a-1")), ContentState::Identical);
     EXPECT_EQ(cache.StateFor(Path("a-original"), Path("a-7")), ContentState::Differs);
     EXPECT_EQ(cache.StateFor(Path("b-original"), Path("b-1")), ContentState::Identical);
@@ -105,7 +105,7 @@ TEST_F(ContentCheckBatchTest, ABatchCancelledBeforeItRunsReadsNothingAndStoresNo
     EXPECT_EQ(batch.Counts().unchecked, 1u);
     EXPECT_EQ(batch.Progress().bytesRead, 0u);
     ContentVerdictCache cache;
-    batch.StoreInto(cache);
+    batch.MoveInto(cache);
     EXPECT_EQ(cache.size(), 0u);
 }
 
@@ -145,7 +145,7 @@ TEST_F(ContentCheckBatchTest, TheShownStateFollowsTheFilesAfterTheCheck)
     tasks[0].duplicates = {Path("same")};
     ContentCheckBatch batch(std::move(tasks));
     batch.Run();
-    batch.StoreInto(cache);
+    batch.MoveInto(cache);
     ASSERT_EQ(cache.StateFor(Path("original"), Path("same")), ContentState::Identical);
 
     // Replaced after the check by other bytes of the same size: "Identical" is no longer claimed.

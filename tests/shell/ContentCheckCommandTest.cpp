@@ -92,7 +92,6 @@ void ContentCheckCommandTest::runsOnAWorkerAndStoresWhatItFound()
     // Start returns at once, with the worker still held; a second run waits for the first.
     QVERIFY(command.Running());
     QVERIFY(!command.Start(Tasks()));
-    QCOMPARE(command.lastBatch(), nullptr);
     QTest::qWait(30); // the window's events go on meanwhile
     QCOMPARE(finished.count(), 0);
     gate.open = true;
@@ -104,11 +103,12 @@ void ContentCheckCommandTest::runsOnAWorkerAndStoresWhatItFound()
     QCOMPARE(cache.StateFor(Bytes(dir->filePath("original")), Bytes(dir->filePath("other"))), ContentState::Differs);
     QCOMPARE(cache.StateFor(Bytes(dir->filePath("original")), Bytes(dir->filePath("missing"))),
              ContentState::Unreadable);
-    QVERIFY(command.lastBatch() != nullptr);
-    const ContentCheckCounts counts = command.lastBatch()->Counts();
+    const ContentCheckCounts& counts = command.lastCounts();
     QCOMPARE(counts.identical, std::size_t(1));
     QCOMPARE(counts.differs, std::size_t(1));
     QCOMPARE(counts.unreadable, std::size_t(1));
+    QCOMPARE(command.lastUnreadableReasons().size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(command.lastUnreadableReasons().front()).contains(QStringLiteral("missing")));
 }
 
 void ContentCheckCommandTest::theProgressDialogShowsAndItsCancelStopsTheRun()
@@ -139,7 +139,7 @@ void ContentCheckCommandTest::theProgressDialogShowsAndItsCancelStopsTheRun()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QTRY_COMPARE(command.progressDialog(), nullptr);
     // Nothing was compared, so nothing is claimed.
-    QCOMPARE(command.lastBatch()->Counts().unchecked, std::size_t(3));
+    QCOMPARE(command.lastCounts().unchecked, std::size_t(3));
     QCOMPARE(cache.size(), std::size_t(0));
 }
 
