@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
+#include <QLinearGradient>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -245,12 +246,18 @@ void CPropertiesWnd::FillPropertyGrid()
         const QString caption = QString::fromLatin1(group.caption);
         auto* groupItem = flat ? nullptr : new QTreeWidgetItem(QStringList{caption});
         if (groupItem != nullptr) {
-            groupItem->setFirstColumnSpanned(true);
             QFont bold = groupItem->font(0);
             bold.setBold(true);
             groupItem->setFont(0, bold);
             groupItem->setData(0, GroupCaptionRole, caption);
             groupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            // Group captions in the grid's flat look: a band shaded from top to bottom, in the pane's colours.
+            QLinearGradient band(0, 0, 0, 1);
+            band.setCoordinateMode(QGradient::ObjectBoundingMode);
+            const QColor window = propertyGrid->palette().color(QPalette::Window);
+            band.setColorAt(0, window.lighter(112));
+            band.setColorAt(1, window.darker(110));
+            groupItem->setBackground(0, QBrush(band));
         }
         for (const Property& property : group.properties) {
             QString value;
@@ -272,8 +279,11 @@ void CPropertiesWnd::FillPropertyGrid()
             else
                 flatItems << item;
         }
-        if (groupItem != nullptr)
+        if (groupItem != nullptr) {
             propertyGrid->addTopLevelItem(groupItem);
+            // Only an item already in the tree can span its row.
+            groupItem->setFirstColumnSpanned(true);
+        }
     }
     if (flat) {
         std::stable_sort(flatItems.begin(), flatItems.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {

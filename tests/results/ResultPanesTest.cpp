@@ -801,6 +801,11 @@ void ResultPanesTest::propertiesStartEmpty()
     QCOMPARE(properties.PropertyValue("Current Scan", "Date/Time"), QStringLiteral("No"));
     QCOMPARE(properties.PropertyValue("Original File", "Name"), QString());
     QCOMPARE(properties.grid()->topLevelItemCount(), 4);
+    // Group captions are shaded bands across the whole row.
+    for (int g = 0; g < 4; ++g) {
+        QCOMPARE(properties.grid()->topLevelItem(g)->background(0).style(), Qt::LinearGradientPattern);
+        QVERIFY(properties.grid()->topLevelItem(g)->isFirstColumnSpanned());
+    }
     QCOMPARE(properties.objectCombo()->count(), 1);
     QCOMPARE(properties.objectCombo()->currentText(), QStringLiteral("Duplicate File Properties"));
     QCOMPARE(properties.toolBar()->actions().size(), 4);
