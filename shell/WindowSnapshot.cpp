@@ -230,7 +230,9 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
     if (!scanFolder.isEmpty()) {
         ShowScanOfFolder(frame, scanFolder);
         ShowLargestGroup(frame);
-        if (compareContents && frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
+        // Without duplicates the command would only say so in a message box, which nobody closes here.
+        if (compareContents && frame.scanDuplicates > 0 &&
+            frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
             QEventLoop wait;
             QObject::connect(frame.contentCheckCommand(), &ContentCheckCommand::Finished, &wait, &QEventLoop::quit);
             wait.exec();

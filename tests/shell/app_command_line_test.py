@@ -78,6 +78,11 @@ class HelpAndVersion(unittest.TestCase):
             self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
             # The part, not the whole window.
             self.assertLess(int.from_bytes(header[16:20], "big"), 1600)
+            # A folder without duplicates leaves nothing to compare: the picture is still taken.
+            empty = os.path.join(folder, "empty")
+            os.makedirs(empty)
+            result = run_app("--snapshot", picture, "--scan-folder", empty, "--compare-contents")
+            self.assertEqual(result.returncode, 0, result.stderr)
             result = run_app("--snapshot", picture, "--widget", "noSuchPart")
             self.assertEqual(result.returncode, 1)
             self.assertIn(b"noSuchPart", result.stderr)
