@@ -128,6 +128,18 @@ const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const Duplica
     return original;
 }
 
+DeletionEngine::FileOutcome DeletionEngine::FailureOutcome(std::string_view path, std::error_code error)
+{
+    // A file already gone needs no deleting and is no failure; anything else is reported with the reason.
+    if (IsGone(error)) {
+        ++lastRun.missing;
+        return FileOutcome::Missing;
+    }
+    ++lastRun.failed;
+    WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
+    return FileOutcome::Failed;
+}
+
 DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup& group, GroupMember member,
                                                             std::string_view path, std::uint64_t& size)
 {
@@ -140,15 +152,8 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
 
     const std::string& folder = *index.folders.FolderPathOf(member.FolderId());
     platform::FileStatus status;
-    if (const std::error_code error = remover->Probe(folder, group.key, status)) {
-        if (IsGone(error)) {
-            ++lastRun.missing;
-            return FileOutcome::Missing;
-        }
-        ++lastRun.failed;
-        WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
-        return FileOutcome::Failed;
-    }
+    if (const std::error_code error = remover->Probe(folder, group.key, status))
+        return FailureOutcome(path, error);
     if (status.type != platform::FileType::Regular) {
         ++lastRun.failed;
         const std::string reason = status.type == platform::FileType::Directory
@@ -171,15 +176,8 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
             return FileOutcome::NotIdentical;
         }
     }
-    if (const std::error_code error = remover->Remove(folder, group.key)) {
-        if (IsGone(error)) {
-            ++lastRun.missing;
-            return FileOutcome::Missing;
-        }
-        ++lastRun.failed;
-        WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
-        return FileOutcome::Failed;
-    }
+    if (const std::error_code error = remover->Remove(folder, group.key))
+        return FailureOutcome(path, error);
     ++lastRun.deleted;
     size = status.size;
     WriteLine(remover->RemovedLinePrefix(), path);

@@ -147,6 +147,8 @@ private:
     const OriginalState& CheckOriginal(const DuplicateGroup& group);
     FileOutcome TryDeleteMember(const DuplicateGroup& group, GroupMember member, std::string_view path,
                                 std::uint64_t& size);
+    // The outcome of a status query or a removal that failed: Missing when the file is gone, else Failed.
+    FileOutcome FailureOutcome(std::string_view path, std::error_code error);
     // After each file: false when the run is to stop.
     bool ReportProgress(std::string_view path);
     void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);
