@@ -107,27 +107,33 @@ int SystemFileRemover::OpenFolder(std::string_view folderKey, std::error_code& e
     return fd;
 }
 
+int SystemFileRemover::OpenFolderOfFile(std::string_view folderKey, std::string_view name, std::error_code& error)
+{
+    if (!IsPlainFileName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return -1;
+    }
+    const int folder = OpenFolder(folderKey, error);
+    if (folder >= 0)
+        nameBuffer.assign(name);
+    return folder;
+}
+
 std::error_code SystemFileRemover::Probe(std::string_view folderKey, std::string_view name, FileStatus& status)
 {
-    if (!IsPlainFileName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     std::error_code error;
-    const int folder = OpenFolder(folderKey, error);
+    const int folder = OpenFolderOfFile(folderKey, name, error);
     if (folder < 0)
         return error;
-    nameBuffer.assign(name);
     return QueryFileStatus(folder, nameBuffer.c_str(), FollowLinks::Yes, status);
 }
 
 std::error_code SystemFileRemover::Remove(std::string_view folderKey, std::string_view name)
 {
-    if (!IsPlainFileName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     std::error_code error;
-    const int folder = OpenFolder(folderKey, error);
+    const int folder = OpenFolderOfFile(folderKey, name, error);
     if (folder < 0)
         return error;
-    nameBuffer.assign(name);
     // Without AT_REMOVEDIR a folder is refused (EISDIR), and a symbolic link is removed rather than its target.
     if (::unlinkat(folder, nameBuffer.c_str(), 0) != 0)
         return LastError();

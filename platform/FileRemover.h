@@ -46,6 +46,9 @@ public:
 private:
     // An open descriptor of the folder, or -1 with `error` set.
     int OpenFolder(std::string_view folderKey, std::error_code& error);
+    // The folder of the file `name`, with the name refused unless it is a plain file name and, once the folder
+    // is open, copied into nameBuffer for the call that follows; -1 and `error` on failure.
+    int OpenFolderOfFile(std::string_view folderKey, std::string_view name, std::error_code& error);
 
     void CloseAll();
 
