@@ -439,11 +439,7 @@ int CListBoxCategories::SetItemKey(int row, int key)
     ListRow* item = rows->Row(row);
     if (item == nullptr)
         return -1;
-    if (!item->hasRecord) {
-        item->record = ListItemData{};
-        item->hasRecord = true;
-    }
-    item->record.key = key;
+    item->Record().key = key;
     rows->RowChanged(row);
     return 0;
 }
@@ -454,16 +450,13 @@ int CListBoxCategories::SetItemSelection(int row, int checked, int total, int gr
     ListRow* item = rows->Row(row);
     if (item == nullptr)
         return -1;
-    if (!item->hasRecord) {
-        item->record = ListItemData{};
-        item->hasRecord = true;
-    }
-    item->record.flags = 0;
-    item->record.reserved = 0;
-    item->record.checked = checked;
-    item->record.total = total;
-    item->record.groupOriginalChecked = groupOriginalChecked;
-    item->record.categoryOriginalsChecked = categoryOriginalsChecked;
+    ListItemData& record = item->Record();
+    record.flags = 0;
+    record.reserved = 0;
+    record.checked = checked;
+    record.total = total;
+    record.groupOriginalChecked = groupOriginalChecked;
+    record.categoryOriginalsChecked = categoryOriginalsChecked;
     rows->RowChanged(row);
     return 0;
 }
@@ -472,16 +465,13 @@ void CListBoxCategories::ResetSelections()
 {
     for (int row = 0; row < count(); ++row) {
         ListRow* item = rows->Row(row);
-        if (!item->hasRecord) {
-            item->record = ListItemData{};
-            item->hasRecord = true;
-        }
-        item->record.flags = 0;
-        item->record.reserved = 0;
-        item->record.checked = 0;
-        item->record.total = 0;
-        item->record.groupOriginalChecked = 0;
-        item->record.categoryOriginalsChecked = 0;
+        ListItemData& record = item->Record();
+        record.flags = 0;
+        record.reserved = 0;
+        record.checked = 0;
+        record.total = 0;
+        record.groupOriginalChecked = 0;
+        record.categoryOriginalsChecked = 0;
     }
     rows->AllRowsChanged();
     viewport()->update();

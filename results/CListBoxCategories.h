@@ -39,6 +39,16 @@ struct ListRow {
     QString iconSource; // a file name or an extension whose type chooses the icon
     ListItemData record;
     bool hasRecord = true;
+
+    // The row's record, made empty first when the row had none.
+    ListItemData& Record()
+    {
+        if (!hasRecord) {
+            record = ListItemData{};
+            hasRecord = true;
+        }
+        return record;
+    }
 };
 
 enum class ListRole {
