@@ -2,6 +2,8 @@
 #include "DialogHelpers.h"
 #include "shell/MakerLinks.h"
 
+#include "GuiTestMain.h"
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -448,14 +450,7 @@ void CIEDemoViewTest::everyLinkInsideTheGuideResolves()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir configHome;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CIEDemoViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunGuiTest<QApplication, CIEDemoViewTest>(argc, argv);
 }
 
 #include "CIEDemoViewTest.moc"

@@ -5,6 +5,8 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 
+#include "GuiTestMain.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -301,14 +303,7 @@ void CProductTourDlgTest::f1AsksForTheGuide()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir configHome;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CProductTourDlgTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunGuiTest<QApplication, CProductTourDlgTest>(argc, argv);
 }
 
 #include "CProductTourDlgTest.moc"

@@ -7,6 +7,8 @@
 #include "shell/CommandSet.h"
 #include "shell/MakerLinks.h"
 
+#include "GuiTestMain.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
@@ -299,14 +301,7 @@ void HelpCommandsTest::tourSnapshotsAreRealPicturesOfTheProgram()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir configHome;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    CFerrulo_App app(argc, argv);
-    HelpCommandsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunGuiTest<CFerrulo_App, HelpCommandsTest>(argc, argv);
 }
 
 #include "HelpCommandsTest.moc"

@@ -13,6 +13,8 @@
 #include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"
 
+#include "GuiTestMain.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDialog>
@@ -549,15 +551,7 @@ void MainFrameTest::renderWidgetToPng()
 
 int main(int argc, char** argv)
 {
-    // Never the user's own settings, also when run by hand outside CTest.
-    QTemporaryDir configHome;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    CFerrulo_App app(argc, argv);
-    MainFrameTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunGuiTest<CFerrulo_App, MainFrameTest>(argc, argv);
 }
 
 #include "MainFrameTest.moc"
