@@ -1,6 +1,6 @@
 #include "scan/ContentCheckBatch.h"
 
-#include "../platform/TempTree.h"
+#include "FileTreeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,11 @@
 #include <thread>
 #include <vector>
 
-using testing_tree::Folder;
-using testing_tree::TempTree;
-
 namespace
 {
 
-class ContentCheckBatchTest : public ::testing::Test
+class ContentCheckBatchTest : public FileTreeTest
 {
-protected:
-    std::string Path(const std::string& name) const { return tree.Path() + name; }
-
-    TempTree tree;
-    Folder root = tree.Root();
 };
 
 // 300 copies span two slices: each verdict must land on its own path, also past the first slice.

@@ -1,6 +1,6 @@
 #include "scan/ContentCheck.h"
 
-#include "../platform/TempTree.h"
+#include "FileTreeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,11 @@
 #include <string>
 #include <vector>
 
-using testing_tree::Folder;
-using testing_tree::TempTree;
-
 namespace
 {
 
-class ContentCheckTest : public ::testing::Test
+class ContentCheckTest : public FileTreeTest
 {
-protected:
-    std::string Path(const std::string& name) const { return tree.Path() + name; }
-
-    TempTree tree;
-    Folder root = tree.Root();
 };
 
 // A few blocks and a bit: differences at the very start, across a block boundary and in the very last byte.
