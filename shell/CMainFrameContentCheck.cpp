@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -42,12 +44,10 @@ CMainFrame::ContentScope AskForScope(QWidget* parent)
     return CMainFrame::ContentScope::None;
 }
 
+// The group keeps count of its members marked deleted.
 bool HasUndeletedDuplicate(const DuplicateGroup& group)
 {
-    int present = 0;
-    for (const GroupMember member : group.members)
-        present += member.deleted == 0 ? 1 : 0;
-    return present >= 2;
+    return group.members.size() >= 2 + static_cast<std::size_t>(std::max(group.deletedCount, 0));
 }
 
 QString FromBytes(const std::string& text)
