@@ -52,6 +52,19 @@ QString SelectedRowsText(const QAbstractItemView* view)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Cut, paste and undo act only where the focused widget is a text field that may be changed.
+template <typename Operation>
+void ApplyToEditableFocus(Operation operation)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
+        operation(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly())
+        operation(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain != nullptr && !plain->isReadOnly())
+        operation(plain);
+}
+
 } // namespace
 
 void CMainFrame::WireEditCommands()
@@ -84,35 +97,17 @@ void CMainFrame::OnEditCopy()
 
 void CMainFrame::OnEditCut()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
-        line->cut();
-    else if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly())
-        text->cut();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain != nullptr && !plain->isReadOnly())
-        plain->cut();
+    ApplyToEditableFocus([](auto* editor) { editor->cut(); });
 }
 
 void CMainFrame::OnEditPaste()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
-        line->paste();
-    else if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly())
-        text->paste();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain != nullptr && !plain->isReadOnly())
-        plain->paste();
+    ApplyToEditableFocus([](auto* editor) { editor->paste(); });
 }
 
 void CMainFrame::OnEditUndo()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
-        line->undo();
-    else if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly())
-        text->undo();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain != nullptr && !plain->isReadOnly())
-        plain->undo();
+    ApplyToEditableFocus([](auto* editor) { editor->undo(); });
 }
 
 void CMainFrame::MoveFocusBetweenPanes(int step)
