@@ -49,6 +49,21 @@ private:
     bool reported = false;
 };
 
+// WIDTHxHEIGHT between `smallest` and 8192x8192 into `size`; false (and `size` unchanged) for anything else.
+bool ParseSize(const QString& text, QSize smallest, QSize& size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
+    const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
+    if (!widthOk || !heightOk || width < smallest.width() || height < smallest.height() || width > 8192 ||
+        height > 8192)
+        return false;
+    size = QSize(width, height);
+    return true;
+}
+
 }
 
 QString VersionText()
@@ -142,28 +157,14 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
     if (options.snapshotPath.isEmpty())
         options.error = QStringLiteral("--snapshot needs the name of the PNG file to write.");
     if (parser.isSet(size)) {
-        const QStringList parts = parser.value(size).split(QLatin1Char('x'));
-        bool widthOk = false;
-        bool heightOk = false;
-        const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
-        const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
-        if (!widthOk || !heightOk || width < 320 || height < 240 || width > 8192 || height > 8192)
+        if (!ParseSize(parser.value(size), QSize(320, 240), options.snapshotSize))
             options.error = QStringLiteral("--size wants WIDTHxHEIGHT between 320x240 and 8192x8192, not \"%1\".")
                                 .arg(parser.value(size));
-        else
-            options.snapshotSize = QSize(width, height);
     }
     if (parser.isSet(fit)) {
-        const QStringList parts = parser.value(fit).split(QLatin1Char('x'));
-        bool widthOk = false;
-        bool heightOk = false;
-        const int width = parts.size() == 2 ? parts[0].toInt(&widthOk) : 0;
-        const int height = parts.size() == 2 ? parts[1].toInt(&heightOk) : 0;
-        if (!widthOk || !heightOk || width < 16 || height < 16 || width > 8192 || height > 8192)
+        if (!ParseSize(parser.value(fit), QSize(16, 16), options.snapshotFit))
             options.error = QStringLiteral("--fit wants WIDTHxHEIGHT between 16x16 and 8192x8192, not \"%1\".")
                                 .arg(parser.value(fit));
-        else
-            options.snapshotFit = QSize(width, height);
     }
     if (parser.isSet(look)) {
         bool ok = false;
