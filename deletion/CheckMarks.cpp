@@ -66,7 +66,7 @@ std::vector<std::size_t> ListedPositions(const ScanIndex& index, const Duplicate
     std::vector<std::size_t> positions;
     for (std::size_t j = 0; j < group.members.size(); ++j) {
         const GroupMember member = group.members[j];
-        if (member.deleted == 0 && member.FolderId() >= 1 && index.folders.FolderPathOf(member.FolderId()) != nullptr)
+        if (!member.IsDeleted() && member.FolderId() >= 1 && index.folders.FolderPathOf(member.FolderId()) != nullptr)
             positions.push_back(j);
     }
     return positions;
@@ -115,7 +115,7 @@ void RecountCategoryCheckedCounts(ScanIndex& index)
         if (!HasCategory(group))
             return;
         for (const GroupMember& member : group.members) {
-            if (member.IsChecked() && member.deleted == 0)
+            if (member.IsChecked() && !member.IsDeleted())
                 ++counts[static_cast<std::size_t>(group.category)];
         }
     });

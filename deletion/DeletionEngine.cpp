@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -13,6 +14,7 @@ constexpr std::string_view CouldNotDeletePrefix = "Could not delete file: ";
 constexpr std::string_view SameAsOriginalPrefix = "Skipping file that is the original itself: ";
 constexpr std::string_view OriginalMissingPrefix = "Original file is missing, keeping its duplicates: ";
 constexpr std::string_view NotIdenticalPrefix = "Skipping file that differs from its original: ";
+constexpr std::string_view UnreadablePrefix = "Skipping file that could not be read: ";
 
 std::int32_t ClampCount(std::int64_t count)
 {
@@ -38,8 +40,13 @@ void LowerCategoryTotals(CategoryTable& table, const DuplicateGroup& group, std:
 
 void MarkDeleted(DuplicateGroup& group, std::size_t position)
 {
-    group.members[position].deleted = 1;
+    group.members[position].SetDeleted(true);
     ++group.deletedCount;
+}
+
+bool IsOriginalMember(const DuplicateGroup& group, GroupMember member)
+{
+    return member.FolderId() == group.originalFolderId;
 }
 
 } // namespace
@@ -78,11 +85,39 @@ void DeletionEngine::SetProgressCallback(DeletionProgressCallback callback)
     progress = std::move(callback);
 }
 
+DeletionEngine::RunScope::RunScope(DeletionEngine& engine) : engine(engine)
+{
+    // A folder checked in an earlier run (before a rescan, before the folder was swapped) proves nothing now.
+    engine.remover->EndRun();
+    engine.StartRun();
+}
+
+DeletionEngine::RunScope::~RunScope()
+{
+    engine.remover->EndRun();
+    engine.original = OriginalState();
+}
+
 void DeletionEngine::StartRun()
 {
     lastRun = DeletionRunSummary();
     original = OriginalState();
     filesDone = 0;
+}
+
+bool DeletionEngine::ScannedFolderOf(std::int32_t folderId, platform::ScannedFolder& folder) const
+{
+    const FolderEntry* entry = index.folders.FolderOf(folderId);
+    if (entry == nullptr)
+        return false;
+    folder = platform::ScannedFolder();
+    folder.key = entry->path;
+    folder.folder = entry->identity;
+    if (const ScannedRootEntry* root = index.folders.RootOf(entry->root)) {
+        folder.rootPath = root->path;
+        folder.root = root->identity;
+    }
+    return true;
 }
 
 void DeletionEngine::WriteLine(std::string_view prefix, std::string_view path, std::string_view suffix)
@@ -97,7 +132,7 @@ void DeletionEngine::WriteLine(std::string_view prefix, std::string_view path, s
 
 bool DeletionEngine::IsOriginal(const DuplicateGroup& group, GroupMember member) const
 {
-    return member.FolderId() == group.originalFolderId;
+    return IsOriginalMember(group, member);
 }
 
 const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const DuplicateGroup& group)
@@ -107,12 +142,14 @@ const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const Duplica
     original = OriginalState();
     original.group = &group;
 
-    // The original is the member of the original's folder; without one, no kept copy can be vouched for.
+    // The original is the member of the original's folder; without one, no kept copy can be vouched for. A link
+    // is no kept copy either: its target may be the very duplicate about to go, or anything else.
     const bool listed = std::any_of(group.members.begin(), group.members.end(),
                                     [&](GroupMember member) { return IsOriginal(group, member); });
-    const std::string* folder = index.folders.FolderPathOf(group.originalFolderId);
+    platform::ScannedFolder folder;
     platform::FileStatus status;
-    if (listed && folder != nullptr && !remover->Probe(*folder, group.key, status) &&
+    if (listed && !group.originalIsLink && ScannedFolderOf(group.originalFolderId, folder) &&
+        !remover->Probe(folder, group.key, platform::FollowLinks::No, status) &&
         status.type == platform::FileType::Regular) {
         original.present = true;
         original.device = status.device;
@@ -120,7 +157,7 @@ const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const Duplica
         return original;
     }
     std::string path;
-    if (folder != nullptr)
+    if (index.folders.FolderPathOf(group.originalFolderId) != nullptr)
         path = *MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId));
     else
         path.assign(group.key);
@@ -140,6 +177,48 @@ DeletionEngine::FileOutcome DeletionEngine::FailureOutcome(std::string_view path
     return FileOutcome::Failed;
 }
 
+DeletionEngine::FileOutcome DeletionEngine::RemovalFailureOutcome(const platform::ScannedFolder& folder,
+                                                                  std::string_view name, std::string_view path,
+                                                                  std::error_code error)
+{
+    // What the removal says is not taken for "gone": a Trash that cannot be written may answer ENOENT too.
+    platform::FileStatus status;
+    const std::error_code probeError = remover->Probe(folder, name, platform::FollowLinks::No, status);
+    if (probeError && IsGone(probeError)) {
+        ++lastRun.missing;
+        return FileOutcome::Missing;
+    }
+    ++lastRun.failed;
+    WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
+    return FileOutcome::Failed;
+}
+
+bool DeletionEngine::IsScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
+                                   std::string_view path, const platform::FileStatus& entry,
+                                   platform::FileStatus& target)
+{
+    std::string reason;
+    if (member.IsLink()) {
+        // Still a link, and still leading to the file the scan saw through it.
+        if (entry.type != platform::FileType::Symlink ||
+            remover->Probe(folder, name, platform::FollowLinks::Yes, target) ||
+            target.type != platform::FileType::Regular || platform::FileFingerprint(target) != member.fingerprint)
+            reason = platform::make_error_code(platform::RemovalError::FileChanged).message();
+    } else if (entry.type == platform::FileType::Directory) {
+        reason = std::make_error_code(std::errc::is_a_directory).message();
+    } else if (entry.type != platform::FileType::Regular ||
+               platform::FileFingerprint(entry) != member.fingerprint) {
+        reason = platform::make_error_code(platform::RemovalError::FileChanged).message();
+    } else {
+        target = entry;
+    }
+    if (reason.empty())
+        return true;
+    ++lastRun.failed;
+    WriteLine(CouldNotDeletePrefix, path, " (" + reason + ")");
+    return false;
+}
+
 DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup& group, GroupMember member,
                                                             std::string_view path, std::uint64_t& size)
 {
@@ -150,18 +229,15 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
         return FileOutcome::OriginalMissing;
     }
 
-    const std::string& folder = *index.folders.FolderPathOf(member.FolderId());
-    platform::FileStatus status;
-    if (const std::error_code error = remover->Probe(folder, group.key, status))
+    platform::ScannedFolder folder;
+    if (!ScannedFolderOf(member.FolderId(), folder))
+        return FailureOutcome(path, std::make_error_code(std::errc::no_such_file_or_directory));
+    platform::FileStatus entry;
+    if (const std::error_code error = remover->Probe(folder, group.key, platform::FollowLinks::No, entry))
         return FailureOutcome(path, error);
-    if (status.type != platform::FileType::Regular) {
-        ++lastRun.failed;
-        const std::string reason = status.type == platform::FileType::Directory
-                                       ? std::make_error_code(std::errc::is_a_directory).message()
-                                       : std::string("Not a regular file");
-        WriteLine(CouldNotDeletePrefix, path, " (" + reason + ")");
+    platform::FileStatus status;
+    if (!IsScannedFile(folder, group.key, member, path, entry, status))
         return FileOutcome::Failed;
-    }
     if (status.device == kept.device && status.inode == kept.inode) {
         ++lastRun.keptSafe;
         WriteLine(SameAsOriginalPrefix, path);
@@ -170,14 +246,18 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
     if (onlyIdenticalCopies) {
         const std::string originalPath =
             *MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId));
-        if (verdicts->Check(originalPath, std::string(path)).state != ContentState::Identical) {
+        const ContentVerdict& verdict = verdicts->Check(originalPath, std::string(path));
+        if (verdict.state != ContentState::Identical) {
             ++lastRun.keptSafe;
-            WriteLine(NotIdenticalPrefix, path);
+            if (verdict.state == ContentState::Unreadable)
+                WriteLine(UnreadablePrefix, path, verdict.reason.empty() ? "" : " (" + verdict.reason + ")");
+            else
+                WriteLine(NotIdenticalPrefix, path);
             return FileOutcome::NotIdentical;
         }
     }
     if (const std::error_code error = remover->Remove(folder, group.key))
-        return FailureOutcome(path, error);
+        return RemovalFailureOutcome(folder, group.key, path, error);
     ++lastRun.deleted;
     size = status.size;
     WriteLine(remover->RemovedLinePrefix(), path);
@@ -216,8 +296,14 @@ std::int32_t DeletionEngine::CountForDeletion(DeletionMode mode, std::string_vie
         return 0;
     switch (mode) {
     case DeletionMode::SelectedGroup: {
+        // What the run would try to delete: a checked original is only skipped.
         const DuplicateGroup* group = index.groups.Find(selectedName);
-        return group == nullptr ? 0 : group->checkedCount;
+        if (group == nullptr)
+            return 0;
+        return ClampCount(std::count_if(group->members.begin(), group->members.end(), [&](GroupMember member) {
+            return member.IsChecked() && !member.IsDeleted() && !IsOriginal(*group, member) &&
+                   index.folders.FolderPathOf(member.FolderId()) != nullptr;
+        }));
     }
     case DeletionMode::AllChecked:
         return ProcessCheckedInAllGroups(DeletionAction::CountOnly, selectedName);
@@ -246,7 +332,7 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
 {
     if (selectedName.empty())
         return -1;
-    StartRun();
+    RunScope run(*this);
     const std::string name(selectedName);
     DuplicateGroup* group = index.groups.Find(name);
     if (group != nullptr) {
@@ -255,7 +341,7 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
         std::string path;
         for (std::size_t j = 0; j < group->members.size(); ++j) {
             const GroupMember member = group->members[j];
-            if (!member.IsChecked() || member.deleted != 0)
+            if (!member.IsChecked() || member.IsDeleted())
                 continue;
             path.clear();
             if (!AppendMemberPath(path, index.folders, *group, member))
@@ -277,6 +363,9 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
                 released.push_back(j);
                 break;
             case FileOutcome::Missing:
+                // Gone is as good as deleted; a file that turns up at the path later was never scanned.
+                MarkDeleted(*group, j);
+                LowerCategoryTotals(index.categories, *group, 0);
                 released.push_back(j);
                 break;
             case FileOutcome::Failed:
@@ -302,8 +391,9 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
 std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName)
 {
     const bool deleting = action == DeletionAction::Delete;
+    std::optional<RunScope> run;
     if (deleting)
-        StartRun();
+        run.emplace(*this);
     std::int64_t count = 0;
     std::string path;
     bool keptAny = false;
@@ -315,13 +405,14 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
         bool keptHere = false;
         for (std::size_t j = 0; j < group.members.size(); ++j) {
             const GroupMember member = group.members[j];
-            if (!member.IsChecked() || member.deleted != 0)
+            if (!member.IsChecked() || member.IsDeleted())
                 continue;
             path.clear();
             if (!AppendMemberPath(path, index.folders, group, member))
                 continue;
             if (!deleting) {
-                ++count;
+                if (!IsOriginal(group, member))
+                    ++count;
                 continue;
             }
             if (lastRun.cancelled) {
@@ -381,7 +472,7 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
     if (action == DeletionAction::CountOnly)
         return ClampCount(count);
 
-    StartRun();
+    RunScope run(*this);
     std::string path;
     index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
         // A group of one file holds nothing to delete, only its original.
@@ -391,17 +482,20 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
             const GroupMember member = group.members[j];
             // A file that was deleted before is not looked for again: whatever bears its path now was never
             // seen by a scan.
-            if (member.deleted != 0)
+            if (member.IsDeleted())
                 continue;
             path.clear();
             if (!AppendMemberPath(path, index.folders, group, member))
                 continue;
             if (IsOriginal(group, member)) {
-                WriteLine(SkippingOriginalPrefix, path);
+                // A missing original is reported as such, once, by CheckOriginal.
+                if (CheckOriginal(group).present)
+                    WriteLine(SkippingOriginalPrefix, path);
                 continue;
             }
             std::uint64_t size = 0;
-            if (TryDeleteMember(group, member, path, size) == FileOutcome::Deleted) {
+            const FileOutcome outcome = TryDeleteMember(group, member, path, size);
+            if (outcome == FileOutcome::Deleted || outcome == FileOutcome::Missing) {
                 MarkDeleted(group, j);
                 if (group.category >= 0 && group.category < CategoryTableSize) {
                     index.categories[group.category].duplicateCount = 0;
@@ -435,7 +529,7 @@ std::int32_t DeletionEngine::RemoveFinishedGroups()
     if (panes.groupList == nullptr)
         return 0;
     for (int row = panes.groupList->RowCount() - 1; row >= 0; --row) {
-        const std::string name = GetSelectedGroupName(panes.groupList->RowText(row));
+        const std::string name = panes.groupList->RowName(row);
         if (name.empty())
             continue;
         const DuplicateGroup* group = index.groups.Find(name);

@@ -40,13 +40,15 @@ public:
     virtual void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size) = 0;
 };
 
-// The group list of the duplicates pane: one row per group, the row text's first line is the group's name.
+// The group list of the duplicates pane: one row per group.
 class DeletionGroupList
 {
 public:
     virtual ~DeletionGroupList() = default;
     virtual int RowCount() const = 0;
-    virtual std::string RowText(int row) const = 0;
+    // The name of the row's group, exactly the bytes of the index ("" for a row that shows no group). Never cut
+    // out of the row's text: a name may hold a line feed.
+    virtual std::string RowName(int row) const = 0;
     virtual void RemoveRow(int row) = 0;
     virtual void RemoveSelectedRow() = 0;
     // Zero badge numbers on every row, then repaint.
@@ -100,8 +102,11 @@ std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText
 
 // Deletes duplicate files and keeps the index, the category counters and the panes in step. An original is never
 // removed, nor any file that is the original itself under another name (same device and inode, links followed),
-// nor a duplicate whose original can no longer be read. Each removal's result is examined: a file that stays on
-// the disk is never marked deleted. Interface thread only, while no scan worker runs.
+// nor a duplicate whose original can no longer be found as a regular file. Only the very file the scan saw is
+// removed: its folder must still be the scanned folder (reached without links below the root) and the file must
+// still have the fingerprint the scan took; a member the scan met as a link is removed as a link, never its
+// target. Each removal's result is examined: a file that stays on the disk is never marked deleted. Interface
+// thread only, while no scan worker runs.
 class DeletionEngine
 {
 public:
@@ -134,6 +139,19 @@ public:
 private:
     enum class FileOutcome : std::uint8_t { Deleted, Missing, Failed, SameAsOriginal, OriginalMissing, NotIdentical };
 
+    // Ends the remover's run (its open folders) when a deleting run returns, however it returns.
+    class RunScope
+    {
+    public:
+        explicit RunScope(DeletionEngine& engine);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        DeletionEngine& engine;
+    };
+
     struct OriginalState {
         const DuplicateGroup* group = nullptr;
         bool present = false;
@@ -142,13 +160,23 @@ private:
     };
 
     void StartRun();
+    // The member's folder as the scan recorded it; false when its folder id has no entry.
+    bool ScannedFolderOf(std::int32_t folderId, platform::ScannedFolder& folder) const;
     void WriteLine(std::string_view prefix, std::string_view path, std::string_view suffix = {});
     bool IsOriginal(const DuplicateGroup& group, GroupMember member) const;
     const OriginalState& CheckOriginal(const DuplicateGroup& group);
     FileOutcome TryDeleteMember(const DuplicateGroup& group, GroupMember member, std::string_view path,
                                 std::uint64_t& size);
-    // The outcome of a status query or a removal that failed: Missing when the file is gone, else Failed.
+    // The outcome of a status query that failed: Missing when the file is gone, else Failed.
     FileOutcome FailureOutcome(std::string_view path, std::error_code error);
+    // The outcome of a removal that failed: Missing only when a fresh status query finds the entry gone, else
+    // Failed with the removal's own reason.
+    FileOutcome RemovalFailureOutcome(const platform::ScannedFolder& folder, std::string_view name,
+                                      std::string_view path, std::error_code error);
+    // Whether the entry probed (links not followed) is the file the scan saw; `target` gets what stands for it
+    // (a link's target). Writes the refusal line otherwise.
+    bool IsScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
+                       std::string_view path, const platform::FileStatus& entry, platform::FileStatus& target);
     // After each file: false when the run is to stop.
     bool ReportProgress(std::string_view path);
     void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);

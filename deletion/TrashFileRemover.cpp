@@ -6,17 +6,10 @@
 #include <cerrno>
 #include <string>
 
-std::error_code TrashFileRemover::Probe(std::string_view folderKey, std::string_view name,
-                                        platform::FileStatus& status)
+std::error_code TrashFileRemover::RemoveEntry(int folderFd, const platform::ScannedFolder& folder, const char* name)
 {
-    return lookup.Probe(folderKey, name, status);
-}
-
-std::error_code TrashFileRemover::Remove(std::string_view folderKey, std::string_view name)
-{
-    if (!platform::IsPlainFileName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    std::string bytes(folderKey);
+    (void)folderFd;
+    std::string bytes(folder.key);
     if (bytes.empty() || bytes.back() != '/')
         bytes.push_back('/');
     bytes.append(name);

@@ -48,13 +48,13 @@ bool IsGoneOrSwapped(const std::error_code& error)
     return IsGone(error) || error == std::errc::too_many_symbolic_link_levels;
 }
 
-struct FolderIdentity {
+struct OpenFolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool mountRoot = false;
 };
 
-std::error_code IdentifyOpenFolder(int fd, FolderIdentity& identity)
+std::error_code IdentifyOpenFolder(int fd, OpenFolderIdentity& identity)
 {
     struct statx buffer {
     };
@@ -178,6 +178,7 @@ void DirectoryWalker::ClassifyEntry(int dirFd, unsigned char type, const char* n
         if (status.type == FileType::Regular) {
             entry.kind = EntryKind::RegularFile;
             entry.status = &status;
+            entry.isLink = true;
         }
         return;
     }
@@ -206,7 +207,7 @@ bool DirectoryWalker::EnterFolder(std::string_view name, const FileStatus& statu
         return goOn;
     }
 
-    FolderIdentity identity;
+    OpenFolderIdentity identity;
     if (const std::error_code error = IdentifyOpenFolder(fd, identity)) {
         CloseDescriptor(fd);
         const bool goOn = visitor.OnUnreadableFolder(folderKey, error);
@@ -233,7 +234,7 @@ std::error_code DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
     const SystemCalls& calls = CurrentSystemCalls();
     Level& target = levels[index];
     auto isTarget = [&target](int fd) {
-        FolderIdentity identity;
+        OpenFolderIdentity identity;
         return !IdentifyOpenFolder(fd, identity) && identity.device == target.device && identity.inode == target.inode;
     };
 
@@ -289,7 +290,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
 
     // The root itself may be reached through a link: the user named it.
     const int rootFd = CurrentSystemCalls().openAt(AT_FDCWD, folderKey.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    FolderIdentity rootIdentity;
+    OpenFolderIdentity rootIdentity;
     std::error_code rootError = rootFd < 0 ? LastError() : IdentifyOpenFolder(rootFd, rootIdentity);
     if (rootError) {
         CloseDescriptor(rootFd);
@@ -299,6 +300,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
         return outcome;
     }
     rootDevice = rootIdentity.device;
+    visitor.OnRootOpened(rootIdentity.device, rootIdentity.inode);
 
     const std::error_code listError = PushLevel(rootFd, rootIdentity.device, rootIdentity.inode);
     bool goOn = !listError || IsGone(listError) || visitor.OnUnreadableFolder(folderKey, listError);
@@ -335,6 +337,8 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
         WalkEntry entry;
         entry.folderKey = folderKey;
         entry.name = std::string_view(name, nameLength);
+        entry.folderDevice = level.device;
+        entry.folderInode = level.inode;
         ClassifyEntry(level.fd, type, name, entry, status);
         goOn = visitor.OnEntry(entry);
         if (goOn && entry.kind == EntryKind::Directory && visitor.ShouldEnter(entry))

@@ -26,6 +26,10 @@ struct WalkEntry {
     EntryKind kind = EntryKind::PassedOver;
     const FileStatus* status = nullptr; // for RegularFile and Directory
     std::error_code error;              // for Failed
+    bool isLink = false;                // a RegularFile reached through a symbolic link
+    // The folder being listed, as opened by the walk.
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
 };
 
 // Receives the walk's entries on the walking thread. Returning false from either function ends the walk.
@@ -36,6 +40,12 @@ public:
     virtual bool OnEntry(const WalkEntry& entry) = 0;
     // A folder that could not be opened or listed; the walk goes on with its next sibling.
     virtual bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) = 0;
+    // The root is open: its device and inode, before any of its entries.
+    virtual void OnRootOpened(std::uint64_t device, std::uint64_t inode)
+    {
+        (void)device;
+        (void)inode;
+    }
     // Asked while the walk waits for descriptors that other walkers hold; true ends the walk (Stopped).
     virtual bool StopRequested() { return false; }
     // Asked for each Directory entry after OnEntry accepted it; false passes over the folder.

@@ -4,9 +4,17 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#ifndef STATX_ATTR_MOUNT_ROOT
+#define STATX_ATTR_MOUNT_ROOT 0x00002000
+#endif
 
 namespace platform
 {
@@ -28,7 +36,181 @@ void CloseDescriptor(int fd)
         ::close(fd);
 }
 
+class RemovalErrorCategory final : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "removal"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<RemovalError>(value)) {
+        case RemovalError::FolderChanged:
+            return "the folder changed since the scan";
+        case RemovalError::FileChanged:
+            return "the file changed since the scan";
+        case RemovalError::FolderNotRecorded:
+            return "the scan recorded no identity for the folder";
+        }
+        return "unknown removal error";
+    }
+};
+
+struct OpenedIdentity {
+    FolderIdentity identity;
+    bool directory = false;
+    bool mountRoot = false;
+};
+
+std::error_code IdentifyDescriptor(int fd, OpenedIdentity& opened)
+{
+    struct statx buffer {
+    };
+    if (CurrentSystemCalls().queryStatus(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &buffer) !=
+        0)
+        return LastError();
+    opened.identity = FolderIdentity{makedev(buffer.stx_dev_major, buffer.stx_dev_minor), buffer.stx_ino};
+    opened.directory = S_ISDIR(buffer.stx_mode);
+    opened.mountRoot = (buffer.stx_attributes_mask & buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return {};
+}
+
+bool IsGone(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// `below` (components separated by "/", maybe ending in one) opened under `rootFd` one component at a time, for
+// kernels without openat2 and paths too long for it: no link is followed, no mount is crossed.
+int OpenBelowStepByStep(int rootFd, std::uint64_t rootDevice, std::string_view below, std::error_code& error)
+{
+    const SystemCalls& calls = CurrentSystemCalls();
+    int fd = rootFd;
+    std::string component;
+    std::size_t start = 0;
+    while (start < below.size()) {
+        std::size_t end = below.find('/', start);
+        if (end == std::string_view::npos)
+            end = below.size();
+        if (end > start) {
+            component.assign(below.substr(start, end - start));
+            const int child = calls.openAt(fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                error = LastError();
+                // A link where a folder was: not the scanned folder, whatever it points to.
+                FileStatus status;
+                if (IsGone(error) && !QueryFileStatus(fd, component.c_str(), FollowLinks::No, status) &&
+                    status.type == FileType::Symlink)
+                    error = RemovalError::FolderChanged;
+                else if (error == std::errc::too_many_symbolic_link_levels)
+                    error = RemovalError::FolderChanged;
+                if (fd != rootFd)
+                    CloseDescriptor(fd);
+                return -1;
+            }
+            if (fd != rootFd)
+                CloseDescriptor(fd);
+            fd = child;
+            OpenedIdentity opened;
+            if (const std::error_code identifyError = IdentifyDescriptor(fd, opened)) {
+                error = identifyError;
+                CloseDescriptor(fd);
+                return -1;
+            }
+            if (!opened.directory || opened.identity.device != rootDevice || opened.mountRoot) {
+                error = RemovalError::FolderChanged;
+                CloseDescriptor(fd);
+                return -1;
+            }
+        }
+        start = end + 1;
+    }
+    return fd;
+}
+
 } // namespace
+
+const std::error_category& RemovalCategory()
+{
+    static const RemovalErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(RemovalError error)
+{
+    return {static_cast<int>(error), RemovalCategory()};
+}
+
+int OpenScannedFolder(const ScannedFolder& folder, std::error_code& error)
+{
+    error.clear();
+    if (!folder.folder.Known()) {
+        error = RemovalError::FolderNotRecorded;
+        return -1;
+    }
+    // Without a recorded root the path is resolved from "/" with no link at all.
+    const bool hasRoot = !folder.rootPath.empty() && folder.rootPath.back() == '/' &&
+                         folder.key.substr(0, folder.rootPath.size()) == folder.rootPath;
+    const std::string_view rootPath = hasRoot ? folder.rootPath : std::string_view("/");
+    if (folder.key.empty() || folder.key.front() != '/') {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return -1;
+    }
+    const int rootFd = OpenFolderForCalls(rootPath, error);
+    if (rootFd < 0)
+        return -1;
+    OpenedIdentity root;
+    if (const std::error_code identifyError = IdentifyDescriptor(rootFd, root)) {
+        error = identifyError;
+        CloseDescriptor(rootFd);
+        return -1;
+    }
+    if (hasRoot && folder.root.Known() && root.identity != folder.root) {
+        error = RemovalError::FolderChanged;
+        CloseDescriptor(rootFd);
+        return -1;
+    }
+
+    std::string_view below = folder.key.substr(rootPath.size());
+    while (!below.empty() && below.back() == '/')
+        below.remove_suffix(1);
+    int fd = rootFd;
+    if (!below.empty()) {
+        fd = -1;
+        if (below.size() < PATH_MAX) {
+            const std::string path(below);
+            open_how how{};
+            how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+            how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+            fd = static_cast<int>(::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how));
+            if (fd < 0) {
+                error = LastError();
+                // A link or a mount on the way: not the way the scan went.
+                if (error == std::errc::too_many_symbolic_link_levels || error == std::errc::cross_device_link)
+                    error = RemovalError::FolderChanged;
+            }
+        }
+        if (fd < 0 && (below.size() >= PATH_MAX || error == std::errc::function_not_supported ||
+                            error == std::errc::operation_not_permitted)) {
+            error.clear();
+            fd = OpenBelowStepByStep(rootFd, root.identity.device, below, error);
+        }
+        CloseDescriptor(rootFd);
+        if (fd < 0)
+            return -1;
+    }
+
+    OpenedIdentity opened;
+    if (const std::error_code identifyError = IdentifyDescriptor(fd, opened)) {
+        error = identifyError;
+        CloseDescriptor(fd);
+        return -1;
+    }
+    if (opened.identity != folder.folder) {
+        error = RemovalError::FolderChanged;
+        CloseDescriptor(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool IsPlainFileName(std::string_view name)
 {
@@ -92,13 +274,13 @@ void SystemFileRemover::CloseAll()
     openFolders.clear();
 }
 
-int SystemFileRemover::OpenFolder(std::string_view folderKey, std::error_code& error)
+int SystemFileRemover::OpenFolder(const ScannedFolder& folder, std::error_code& error)
 {
     error.clear();
-    lookupKey.assign(folderKey);
+    lookupKey.assign(folder.key);
     if (const auto found = openFolders.find(lookupKey); found != openFolders.end())
         return found->second;
-    const int fd = OpenFolderForCalls(folderKey, error);
+    const int fd = OpenScannedFolder(folder, error);
     if (fd < 0)
         return -1;
     if (openFolders.size() >= MaxOpenFolders)
@@ -107,35 +289,42 @@ int SystemFileRemover::OpenFolder(std::string_view folderKey, std::error_code& e
     return fd;
 }
 
-int SystemFileRemover::OpenFolderOfFile(std::string_view folderKey, std::string_view name, std::error_code& error)
+int SystemFileRemover::OpenFolderOfFile(const ScannedFolder& folder, std::string_view name, std::error_code& error)
 {
     if (!IsPlainFileName(name)) {
         error = std::make_error_code(std::errc::invalid_argument);
         return -1;
     }
-    const int folder = OpenFolder(folderKey, error);
-    if (folder >= 0)
+    const int fd = OpenFolder(folder, error);
+    if (fd >= 0)
         nameBuffer.assign(name);
-    return folder;
+    return fd;
 }
 
-std::error_code SystemFileRemover::Probe(std::string_view folderKey, std::string_view name, FileStatus& status)
+std::error_code SystemFileRemover::Probe(const ScannedFolder& folder, std::string_view name, FollowLinks follow,
+                                         FileStatus& status)
 {
     std::error_code error;
-    const int folder = OpenFolderOfFile(folderKey, name, error);
-    if (folder < 0)
+    const int fd = OpenFolderOfFile(folder, name, error);
+    if (fd < 0)
         return error;
-    return QueryFileStatus(folder, nameBuffer.c_str(), FollowLinks::Yes, status);
+    return QueryFileStatus(fd, nameBuffer.c_str(), follow, status);
 }
 
-std::error_code SystemFileRemover::Remove(std::string_view folderKey, std::string_view name)
+std::error_code SystemFileRemover::Remove(const ScannedFolder& folder, std::string_view name)
 {
     std::error_code error;
-    const int folder = OpenFolderOfFile(folderKey, name, error);
-    if (folder < 0)
+    const int fd = OpenFolderOfFile(folder, name, error);
+    if (fd < 0)
         return error;
+    return RemoveEntry(fd, folder, nameBuffer.c_str());
+}
+
+std::error_code SystemFileRemover::RemoveEntry(int folderFd, const ScannedFolder& folder, const char* name)
+{
+    (void)folder;
     // Without AT_REMOVEDIR a folder is refused (EISDIR), and a symbolic link is removed rather than its target.
-    if (::unlinkat(folder, nameBuffer.c_str(), 0) != 0)
+    if (::unlinkat(folderFd, name, 0) != 0)
         return LastError();
     return {};
 }

@@ -23,6 +23,22 @@ FileTime FromTimestamp(const struct statx_timestamp& timestamp)
     return FileTimeFromUnix(timestamp.tv_sec, timestamp.tv_nsec);
 }
 
+Instant ExactInstant(const struct statx_timestamp& timestamp)
+{
+    return Instant{timestamp.tv_sec, timestamp.tv_nsec % 1'000'000'000u};
+}
+
+// splitmix64's finaliser: every input bit reaches every output bit.
+std::uint64_t Mix(std::uint64_t value)
+{
+    value ^= value >> 30;
+    value *= 0xbf58476d1ce4e5b9ULL;
+    value ^= value >> 27;
+    value *= 0x94d049bb133111ebULL;
+    value ^= value >> 31;
+    return value;
+}
+
 FileType TypeOf(std::uint16_t mode)
 {
     switch (mode & S_IFMT) {
@@ -55,13 +71,27 @@ FileStatus FileStatusFromStatx(const struct statx& buffer)
     status.type = TypeOf(buffer.stx_mode);
     status.size = buffer.stx_size;
     status.accessed = (buffer.stx_mask & STATX_ATIME) != 0 ? FromTimestamp(buffer.stx_atime) : 0;
-    status.modified = (buffer.stx_mask & STATX_MTIME) != 0 ? FromTimestamp(buffer.stx_mtime) : 0;
+    const bool hasModified = (buffer.stx_mask & STATX_MTIME) != 0;
+    status.modified = hasModified ? FromTimestamp(buffer.stx_mtime) : 0;
+    status.modifiedAt = hasModified ? ExactInstant(buffer.stx_mtime) : InstantFromFileTime(0);
     status.hasBirthTime = (buffer.stx_mask & STATX_BTIME) != 0;
     status.created = status.hasBirthTime ? FromTimestamp(buffer.stx_btime) : status.modified;
+    status.createdAt = status.hasBirthTime ? ExactInstant(buffer.stx_btime) : status.modifiedAt;
     status.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
     status.inode = buffer.stx_ino;
     status.mountRoot = (buffer.stx_attributes_mask & buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return status;
+}
+
+std::uint32_t FileFingerprint(const FileStatus& status)
+{
+    std::uint64_t digest = 0x6a09e667f3bcc909ULL;
+    for (const std::uint64_t part :
+         {status.device, status.inode, status.size, static_cast<std::uint64_t>(status.modifiedAt.seconds),
+          std::uint64_t{status.modifiedAt.nanoseconds}, static_cast<std::uint64_t>(status.createdAt.seconds),
+          std::uint64_t{status.createdAt.nanoseconds}})
+        digest = Mix(digest ^ part) + 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::uint32_t>(digest ^ (digest >> 32));
 }
 
 std::error_code QueryFileStatus(int dirFd, const char* path, FollowLinks follow, FileStatus& status)

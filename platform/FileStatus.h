@@ -15,6 +15,14 @@ namespace platform
 enum class FileType : std::uint8_t { Regular, Directory, Symlink, Other };
 enum class FollowLinks : std::uint8_t { No, Yes };
 
+// What the scan saw of a folder: its device and inode. {0, 0} where nothing was recorded.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool Known() const { return device != 0 || inode != 0; }
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
 struct FileStatus {
     FileType type = FileType::Other;
     std::uint64_t size = 0;
@@ -22,6 +30,9 @@ struct FileStatus {
     FileTime created = 0;
     FileTime accessed = 0;
     FileTime modified = 0;
+    // The same two times at full resolution, for elections and fingerprints.
+    Instant createdAt;
+    Instant modifiedAt;
     bool hasBirthTime = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -37,6 +48,12 @@ int StatusQueryFlags(FollowLinks follow);
 unsigned int StatusQueryMask();
 
 FileStatus FileStatusFromStatx(const struct statx& buffer);
+
+// A 32-bit digest of what tells one file from another at the same path: device, inode, size, and the
+// modification and birth times at full resolution. A file replaced since it was seen (a new inode, or the same
+// inode number reused) or rewritten in place almost surely digests differently; by chance the same in about one
+// case of four billion.
+std::uint32_t FileFingerprint(const FileStatus& status);
 
 // Status of `path` relative to the folder open as `dirFd` (AT_FDCWD for the working folder). Returns the
 // failure of the query, leaving `status` as it was.

@@ -7,6 +7,24 @@
 
 namespace platform
 {
+
+Instant InstantFromFileTime(FileTime time)
+{
+    // Floor division: file times before 1970 are negative seconds with non-negative nanoseconds.
+    std::int64_t seconds = time / FileTimeTicksPerSecond;
+    std::int64_t ticks = time % FileTimeTicksPerSecond;
+    if (ticks < 0) {
+        ticks += FileTimeTicksPerSecond;
+        --seconds;
+    }
+    return Instant{seconds - UnixEpochSeconds, static_cast<std::uint32_t>(ticks * 100)};
+}
+
+FileTime FileTimeFromInstant(const Instant& instant)
+{
+    return FileTimeFromUnix(instant.seconds, instant.nanoseconds);
+}
+
 namespace
 {
 

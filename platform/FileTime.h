@@ -17,6 +17,20 @@ constexpr std::int64_t FileTimeTicksPerSecond = 10'000'000;
 
 FileTime FileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds);
 
+// An instant in UTC at the full resolution of the file system: seconds since 1970-01-01 00:00 UTC and the
+// nanoseconds within that second. Originals are elected by these; a 100-ns file time or a local calendar time
+// would tie files that are not simultaneous, or order them by the zone's offset.
+struct Instant {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    friend auto operator<=>(const Instant&, const Instant&) = default;
+};
+
+// The file time's instant (exact: every file time is a whole number of 100-ns ticks).
+Instant InstantFromFileTime(FileTime time);
+// The instant rounded down to its 100-ns tick, for display.
+FileTime FileTimeFromInstant(const Instant& instant);
+
 struct CalendarTime {
     std::uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
     friend bool operator==(const CalendarTime&, const CalendarTime&) = default;

@@ -208,7 +208,7 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
     }
     for (std::size_t j = 0; j < group.members.size(); ++j) {
         const GroupMember member = group.members[j];
-        if (member.deleted != 0 || member.FolderId() < 1)
+        if (member.IsDeleted() || member.FolderId() < 1)
             continue;
         path.clear();
         if (!AppendMemberPath(path, index.folders, group, member))

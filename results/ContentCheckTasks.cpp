@@ -31,7 +31,7 @@ std::vector<ContentCheckTask> ContentCheckTasksFor(const ScanIndex& index,
         ContentCheckTask task;
         task.originalPath = std::move(*originalPath);
         for (const GroupMember member : group->members) {
-            if (member.deleted != 0 || member.FolderId() < 1 || member.FolderId() == group->originalFolderId)
+            if (member.IsDeleted() || member.FolderId() < 1 || member.FolderId() == group->originalFolderId)
                 continue;
             if (std::optional<std::string> path = MemberPath(index, *group, member))
                 task.duplicates.push_back(std::move(*path));

@@ -113,7 +113,7 @@ void WriteCsv(std::FILE* out, const ScanIndex& index,
             const bool exact = IsValidUtf8(path);
             text += CsvField(ToDisplayUtf8(group->key), true) + "," + CsvField(index.categories[group->category].name) +
                     "," + CsvField(ToDisplayUtf8(path), true) + "," + (original == i ? "original" : "duplicate") +
-                    "," + (group->members[i].deleted != 0 ? "yes" : "no") + "," +
+                    "," + (group->members[i].IsDeleted() ? "yes" : "no") + "," +
                     CsvField(ContentTextOf(contentOf, *group, i)) + "," + (exact ? "" : ToHex(path)) + "\r\n";
             WriteIfLarge(text, out);
         }
@@ -164,7 +164,7 @@ void WriteHtml(std::FILE* out, const ScanIndex& index,
             path.clear();
             if (!AppendMemberPath(path, index.folders, *group, group->members[i]))
                 continue;
-            const bool deleted = group->members[i].deleted != 0;
+            const bool deleted = group->members[i].IsDeleted();
             text += std::string("<tr") + (original == i ? " class=\"original\"" : deleted ? " class=\"deleted\"" : "") +
                     "><td>" + Html(path) + "</td><td>" + (original == i ? "Original" : "Duplicate") + "</td><td>" +
                     (deleted ? "Deleted" : "") + "</td><td>" + Html(ContentTextOf(contentOf, *group, i)) +

@@ -349,7 +349,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         if (options.withDeletedStates) {
             out << ", \"deleted\": [";
             for (std::size_t i = 0; i < group->members.size(); ++i)
-                out << (i > 0 ? ", " : "") << (group->members[i].deleted != 0 ? "true" : "false");
+                out << (i > 0 ? ", " : "") << (group->members[i].IsDeleted() ? "true" : "false");
             out << "]";
         }
         if (options.verify || options.knownContent) {

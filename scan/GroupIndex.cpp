@@ -81,7 +81,9 @@ void MemberList::clear()
 
 std::string DuplicateGroup::CreatedText() const
 {
-    return originalElected ? platform::CalendarText(originalCreated) : std::string();
+    return originalElected
+               ? platform::CalendarText(platform::ToLocalCalendarOrUtc(platform::FileTimeFromInstant(originalCreated)))
+               : std::string();
 }
 
 std::string DuplicateGroup::AccessedText() const
@@ -232,9 +234,10 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     DuplicateGroup* group = std::construct_at(&chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]);
     ++slotCount;
     group->key = storedName;
-    // A year ahead of now: the first member is elected unless its creation time lies even later.
-    group->originalCreated = platform::CurrentUtcCalendar();
-    ++group->originalCreated.year;
+    // A year ahead of now until a member is elected (the first one always is).
+    group->originalCreated = platform::InstantFromFileTime(
+        platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+    group->originalCreated.seconds += 365 * 24 * 3600;
 
     const std::size_t mask = buckets.size() - 1;
     std::size_t i = hash & mask;
@@ -315,14 +318,14 @@ std::size_t GroupIndex::MemoryUsage() const
 // ---------------------------------------------------------------------------------------------------------------
 // FolderRegistry
 
-std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey)
+std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey, FolderIdentity identity, std::int32_t root)
 {
     if (const auto found = folderIds.find(folderKey); found != folderIds.end())
         return found->second;
     if (folders_.size() >= static_cast<std::size_t>(MaxFolderId))
         return 0;
     const auto id = static_cast<std::int32_t>(folders_.size() + 1);
-    folders_.push_back(FolderEntry{id, std::string(folderKey)});
+    folders_.push_back(FolderEntry{id, root, identity, std::string(folderKey)});
     try {
         folderIds.emplace(std::string_view(folders_.back().path), id);
     } catch (...) {
@@ -332,17 +335,41 @@ std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey)
     return id;
 }
 
+std::int32_t FolderRegistry::RegisterRoot(std::string_view rootPath, FolderIdentity identity)
+{
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (roots[i].path == rootPath)
+            return static_cast<std::int32_t>(i);
+    }
+    roots.push_back(ScannedRootEntry{std::string(rootPath), identity});
+    return static_cast<std::int32_t>(roots.size() - 1);
+}
+
 const std::string* FolderRegistry::FolderPathOf(std::int32_t id) const
+{
+    const FolderEntry* entry = FolderOf(id);
+    return entry != nullptr ? &entry->path : nullptr;
+}
+
+const FolderEntry* FolderRegistry::FolderOf(std::int32_t id) const
 {
     if (id < 1 || static_cast<std::size_t>(id) > folders_.size())
         return nullptr;
-    return &folders_[static_cast<std::size_t>(id) - 1].path;
+    return &folders_[static_cast<std::size_t>(id) - 1];
+}
+
+const ScannedRootEntry* FolderRegistry::RootOf(std::int32_t root) const
+{
+    if (root < 0 || static_cast<std::size_t>(root) >= roots.size())
+        return nullptr;
+    return &roots[static_cast<std::size_t>(root)];
 }
 
 void FolderRegistry::Clear()
 {
     folderIds.clear();
     folders_.clear();
+    roots.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -403,47 +430,79 @@ std::int32_t SaturatingAdd(std::int32_t value, std::uint64_t amount)
 } // namespace
 
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
-                    std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
+                    std::uint64_t size, const platform::CalendarTime& utcCreated, platform::FileTime accessed,
                     platform::FileTime modified)
 {
-    return AddFileToIndex(index, fileName, GroupIndex::NameHash(fileName), folderId, category, size, localCreated,
-                          accessed, modified);
+    ScannedFile file;
+    file.name = fileName;
+    file.nameHash = GroupIndex::NameHash(fileName);
+    file.folderId = folderId;
+    file.category = category;
+    file.size = size;
+    file.created = platform::InstantFromFileTime(platform::CalendarToFileTime(utcCreated));
+    file.accessed = accessed;
+    file.modified = modified;
+    return AddFileToIndex(index, file);
 }
 
-bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::uint32_t nameHash, std::int32_t folderId,
-                    int category, std::uint64_t size, const platform::CalendarTime& localCreated,
-                    platform::FileTime accessed, platform::FileTime modified)
+namespace
 {
-    if (folderId < 1 || folderId > MaxFolderId)
+
+// Whether the file in `folderId` comes before the group's current original: a regular file before a link, then
+// the earlier instant, then the full path first in byte order (equal times happen: hard links, copies made
+// within one tick of a coarse clock, file systems without birth times).
+bool ComesBeforeOriginal(const ScanIndex& index, const DuplicateGroup& group, const ScannedFile& file)
+{
+    if (file.isLink != group.originalIsLink)
+        return !file.isLink;
+    if (file.created != group.originalCreated)
+        return file.created < group.originalCreated;
+    const std::string* originalFolder = index.folders.FolderPathOf(group.originalFolderId);
+    const std::string* folder = index.folders.FolderPathOf(file.folderId);
+    if (originalFolder == nullptr || folder == nullptr)
+        return originalFolder == nullptr && folder != nullptr;
+    const std::string originalPath = *originalFolder + std::string(group.key);
+    const std::string path = *folder + std::string(group.key);
+    return path < originalPath;
+}
+
+} // namespace
+
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
+{
+    if (file.folderId < 1 || file.folderId > MaxFolderId)
         return false;
 
-    DuplicateGroup& group = index.groups.FindOrCreate(fileName, nameHash);
-    group.lastFolderId = folderId;
-    group.category = category;
+    DuplicateGroup& group = index.groups.FindOrCreate(file.name, file.nameHash);
+    group.lastFolderId = file.folderId;
+    group.category = file.category;
     group.deletedCount = 0;
 
     // The first member is always elected, even with a creation time more than a year ahead (a wrong clock, a
     // restored backup): otherwise the group's original would name no member at all, and no copy would be kept
-    // from deletion. On equal times the member that came first stays the original.
-    if (!group.originalElected ||
-        platform::CalendarToFileTime(localCreated) < platform::CalendarToFileTime(group.originalCreated)) {
-        group.originalCreated = localCreated;
-        group.originalAccessed = accessed;
-        group.originalModified = modified;
-        group.originalFolderId = folderId;
-        group.originalSize = size;
+    // from deletion.
+    if (!group.originalElected || ComesBeforeOriginal(index, group, file)) {
+        group.originalCreated = file.created;
+        group.originalAccessed = file.accessed;
+        group.originalModified = file.modified;
+        group.originalFolderId = file.folderId;
+        group.originalSize = file.size;
+        group.originalIsLink = file.isLink;
         group.originalElected = true;
     }
 
-    group.totalSize += size;
+    group.totalSize += file.size;
     const bool hadMember = !group.members.empty();
-    group.members.push_back(GroupMember::ForFolder(folderId));
+    GroupMember member = GroupMember::ForFolder(file.folderId);
+    member.fingerprint = file.fingerprint;
+    member.SetLink(file.isLink);
+    group.members.push_back(member);
 
     const std::size_t memberCount = group.members.size();
-    if (memberCount > 1 && category >= 0 && category < CategoryTableSize) {
-        FileCategory& entry = index.categories[category];
+    if (memberCount > 1 && file.category >= 0 && file.category < CategoryTableSize) {
+        FileCategory& entry = index.categories[file.category];
         entry.duplicateCount = SaturatingAdd(entry.duplicateCount, memberCount);
-        entry.duplicateSize += size;
+        entry.duplicateSize += file.size;
     }
     return hadMember;
 }

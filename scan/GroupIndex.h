@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStatus.h"
 #include "platform/FileTime.h"
 #include "scan/CategoryTable.h"
 
@@ -14,27 +15,41 @@
 #include <unordered_map>
 #include <vector>
 
-// The folder id shares a signed 32-bit word with the check byte, so larger ids cannot be stored.
+// The folder id shares a signed 32-bit word with the flag byte, so larger ids cannot be stored.
 constexpr std::int32_t MaxFolderId = 8'388'607;
 
-// One file of a group: two 32-bit words. folderAndCheck holds the folder id in bits 8..31 and the check byte in
-// bits 0..7.
+// One file of a group: two 32-bit words. `fingerprint` is FileFingerprint of the file the scan saw, so a deletion
+// can tell that file from one put at its path since. folderAndCheck holds the folder id in bits 8..31 and flags
+// in bits 0..7: the check mark, whether the file was deleted, and whether the scan met it as a symbolic link.
 struct GroupMember {
-    std::int32_t deleted = 0;
+    static constexpr std::uint32_t CheckFlag = 0x01;
+    static constexpr std::uint32_t DeletedFlag = 0x02;
+    static constexpr std::uint32_t LinkFlag = 0x04;
+
+    std::uint32_t fingerprint = 0;
     std::int32_t folderAndCheck = 0;
 
     std::int32_t FolderId() const { return folderAndCheck >> 8; }
-    bool IsChecked() const { return (folderAndCheck & 0xFF) != 0; }
-    void SetChecked(bool checked)
-    {
-        folderAndCheck =
-            static_cast<std::int32_t>((static_cast<std::uint32_t>(folderAndCheck) & ~0xFFu) | (checked ? 1u : 0u));
-    }
+    bool IsChecked() const { return HasFlag(CheckFlag); }
+    void SetChecked(bool checked) { SetFlag(CheckFlag, checked); }
+    bool IsDeleted() const { return HasFlag(DeletedFlag); }
+    void SetDeleted(bool deleted) { SetFlag(DeletedFlag, deleted); }
+    // The scan found a symbolic link to a regular file here; deleting it removes the link, never its target.
+    bool IsLink() const { return HasFlag(LinkFlag); }
+    void SetLink(bool link) { SetFlag(LinkFlag, link); }
     static GroupMember ForFolder(std::int32_t folderId)
     {
         GroupMember member;
         member.folderAndCheck = static_cast<std::int32_t>(static_cast<std::uint32_t>(folderId) << 8);
         return member;
+    }
+
+private:
+    bool HasFlag(std::uint32_t flag) const { return (static_cast<std::uint32_t>(folderAndCheck) & flag) != 0; }
+    void SetFlag(std::uint32_t flag, bool on)
+    {
+        const std::uint32_t word = static_cast<std::uint32_t>(folderAndCheck);
+        folderAndCheck = static_cast<std::int32_t>(on ? word | flag : word & ~flag);
     }
 };
 static_assert(sizeof(GroupMember) == 8);
@@ -78,8 +93,8 @@ private:
     std::uint32_t capacity = 1;
 };
 
-// All files of one name. The original's creation text is made from `originalCreated` (the local calendar time of
-// its creation) and the other two from the stored file times, on demand, so a group carries no text of its own.
+// All files of one name. The three texts of the original are made from its stored times on demand, in the local
+// time of the moment they are shown, so a group carries no text of its own.
 struct DuplicateGroup {
     std::uint64_t totalSize = 0;
     std::int32_t lastFolderId = -1;
@@ -90,8 +105,10 @@ struct DuplicateGroup {
     std::int32_t originalFolderId = 1;
     std::int32_t deletedCount = 0;
     bool originalElected = false;
+    // The original is a symbolic link: no regular file of the name has been found (yet).
+    bool originalIsLink = false;
     std::uint64_t originalSize = 0;
-    platform::CalendarTime originalCreated; // set to the current UTC time with the year plus one on creation
+    platform::Instant originalCreated; // set to the current time plus one year on creation
     platform::FileTime originalAccessed = 0;
     platform::FileTime originalModified = 0;
     MemberList members;
@@ -212,20 +229,37 @@ private:
     mutable bool sortedDirty = false;
 };
 
+using platform::FolderIdentity;
+
 struct FolderEntry {
     std::int32_t id;
+    // Position of the scanned root the folder lies in (RootOf), -1 when none was registered.
+    std::int32_t root = -1;
+    FolderIdentity identity;
     std::string path;
 };
 
+struct ScannedRootEntry {
+    std::string path; // as walked, with one trailing "/"
+    FolderIdentity identity;
+};
+
 // Folder key -> dense id from 1. A key is the parent folder as the walk gives it with exactly one trailing "/"
-// ("/" itself for files in the root); letter case is kept.
+// ("/" itself for files in the root); letter case is kept. Each folder keeps the identity the walk saw and the
+// root it was reached from, so a deletion can make sure that the path still leads to that very folder.
 class FolderRegistry
 {
 public:
-    // 0 when the key cannot get an id because MaxFolderId folders are registered already.
-    std::int32_t RegisterFolder(std::string_view folderKey);
+    // 0 when the key cannot get an id because MaxFolderId folders are registered already. A key registered before
+    // keeps its first identity and root.
+    std::int32_t RegisterFolder(std::string_view folderKey, FolderIdentity identity = {}, std::int32_t root = -1);
+    // The position of the root for RegisterFolder; a path registered before keeps its first identity.
+    std::int32_t RegisterRoot(std::string_view rootPath, FolderIdentity identity);
     // nullptr when id - 1 is no position in the registry.
     const std::string* FolderPathOf(std::int32_t id) const;
+    const FolderEntry* FolderOf(std::int32_t id) const;
+    // nullptr when `root` is no registered root's position.
+    const ScannedRootEntry* RootOf(std::int32_t root) const;
     std::size_t size() const { return folders_.size(); }
     void Clear();
     const std::deque<FolderEntry>& folders() const { return folders_; }
@@ -234,6 +268,7 @@ private:
     std::deque<FolderEntry> folders_;
     // Views into the paths of folders_, whose elements never move.
     std::unordered_map<std::string_view, std::int32_t> folderIds;
+    std::vector<ScannedRootEntry> roots;
 };
 
 // The process-wide scan results: groups, folders and categories, guarded by `mutex` while scan workers run.
@@ -258,19 +293,32 @@ std::optional<std::string> MemberPath(const FolderRegistry& folders, const Dupli
 bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
                       GroupMember member);
 
-// The index update for one regular file, made by a scan worker that holds index.mutex. The caller has already
-// classified the extension, added 1 to that category's fileCount and registered the folder (both may be cached
-// per directory / per extension, since ids never change during a scan). This finds or creates the group of
-// fileName, sets lastFolderId, category and deletedCount = 0, elects the file as original when localCreated is
-// strictly earlier than the current original's time (both compared as CalendarToFileTime), adds size to
-// totalSize, appends the member and, once the group holds n > 1 members, adds n to the category's duplicateCount
-// and size to its duplicateSize.
+// One file as a scan worker hands it to the index.
+struct ScannedFile {
+    std::string_view name;
+    std::uint32_t nameHash = 0; // GroupIndex::NameHash(name), computed before the index lock is taken
+    std::int32_t folderId = 0;
+    int category = OtherCategory;
+    std::uint64_t size = 0;
+    platform::Instant created; // UTC, full resolution
+    platform::FileTime accessed = 0;
+    platform::FileTime modified = 0;
+    std::uint32_t fingerprint = 0;
+    bool isLink = false;
+};
+
+// The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller
+// has already classified the extension, added 1 to that category's fileCount and registered the folder (both may
+// be cached per directory / per extension, since ids never change during a scan). This finds or creates the group
+// of the name, sets lastFolderId, category and deletedCount = 0, elects the file as original when it is earlier
+// (see below), adds size to totalSize, appends the member and, once the group holds n > 1 members, adds n to the
+// category's duplicateCount and size to its duplicateSize.
+// The election does not depend on the order in which files arrive: a link never wins over a regular file;
+// otherwise the earlier creation instant wins, and on an exact tie the full path that sorts first by bytes.
 // Returns true when the group already had a member (the caller adds 1 to its root's duplicatesFound).
 // A folderId outside 1..MaxFolderId changes nothing and returns false.
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file);
+// The same for a regular file whose creation time is given as calendar fields in UTC, with no fingerprint.
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
-                    std::uint64_t size, const platform::CalendarTime& localCreated, platform::FileTime accessed,
+                    std::uint64_t size, const platform::CalendarTime& utcCreated, platform::FileTime accessed,
                     platform::FileTime modified);
-// The same with the name's GroupIndex::NameHash computed beforehand.
-bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::uint32_t nameHash, std::int32_t folderId,
-                    int category, std::uint64_t size, const platform::CalendarTime& localCreated,
-                    platform::FileTime accessed, platform::FileTime modified);

@@ -60,6 +60,13 @@ public:
         return true;
     }
 
+    // Deletions later check that a folder's path still leads to the folder seen here, from this root down.
+    void OnRootOpened(std::uint64_t device, std::uint64_t inode) override
+    {
+        std::scoped_lock lock(index.mutex);
+        rootId = index.folders.RegisterRoot(root.path, FolderIdentity{device, inode});
+    }
+
     // The walk may wait for open folders that other roots hold; a stop must end that wait too.
     bool StopRequested() override { return StopIfRequested(); }
 
@@ -92,7 +99,7 @@ public:
         batch.swap(pending);
         std::string names;
         names.swap(pendingNames);
-        std::vector<std::string> folders;
+        std::vector<PendingFolder> folders;
         folders.swap(pendingFolders);
         std::int32_t joinedGroups = 0;
         {
@@ -112,14 +119,25 @@ public:
                 }
                 if (file.folder != registered) {
                     registered = file.folder;
-                    cachedFolderId = index.folders.RegisterFolder(folders[file.folder]);
+                    const PendingFolder& folder = folders[file.folder];
+                    cachedFolderId = index.folders.RegisterFolder(folder.key, folder.identity, rootId);
                     if (cachedFolderId <= 0 && failedFolderKey.empty())
-                        failedFolderKey = folders[file.folder];
+                        failedFolderKey = folder.key;
                 }
-                if (cachedFolderId > 0 &&
-                    AddFileToIndex(index, std::string_view(names).substr(file.nameOffset, file.nameLength),
-                                   file.nameHash, cachedFolderId, file.category, file.size, file.localCreated,
-                                   file.accessed, file.modified))
+                if (cachedFolderId <= 0)
+                    continue;
+                ScannedFile scanned;
+                scanned.name = std::string_view(names).substr(file.nameOffset, file.nameLength);
+                scanned.nameHash = file.nameHash;
+                scanned.folderId = cachedFolderId;
+                scanned.category = file.category;
+                scanned.size = file.size;
+                scanned.created = file.created;
+                scanned.accessed = file.accessed;
+                scanned.modified = file.modified;
+                scanned.fingerprint = file.fingerprint;
+                scanned.isLink = file.isLink;
+                if (AddFileToIndex(index, scanned))
                     ++joinedGroups;
             }
         }
@@ -178,8 +196,9 @@ private:
         root.filesFound.store(root.filesFound.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         if (root.GetState() != ScanState::SearchingDuplicates)
             root.SetState(ScanState::SearchingDuplicates);
-        if (pending.empty() || entry.folderKey != pendingFolders.back())
-            pendingFolders.emplace_back(entry.folderKey);
+        if (pending.empty() || entry.folderKey != pendingFolders.back().key)
+            pendingFolders.push_back(
+                PendingFolder{std::string(entry.folderKey), FolderIdentity{entry.folderDevice, entry.folderInode}});
         PendingFile& file = pending.emplace_back();
         file.nameOffset = pendingNames.size();
         file.nameLength = entry.name.size();
@@ -188,9 +207,11 @@ private:
         file.folder = pendingFolders.size() - 1;
         file.category = CategoryOf(ExtensionOf(entry.name));
         file.size = status.size;
-        file.localCreated = platform::ToLocalCalendarOrUtc(status.created);
+        file.created = status.createdAt;
         file.accessed = status.accessed;
         file.modified = status.modified;
+        file.fingerprint = platform::FileFingerprint(status);
+        file.isLink = entry.isLink;
         if (pending.size() >= FilesPerIndexUpdate)
             FlushPending();
     }
@@ -201,6 +222,7 @@ private:
     bool ended = false;
     bool folderLimitReported = false;
     std::int32_t cachedFolderId = 0;
+    std::int32_t rootId = -1;
     std::string failedFolderKey;
     std::unordered_map<std::string, int> categoryCache;
 
@@ -211,13 +233,19 @@ private:
         std::size_t folder = 0; // position in pendingFolders
         int category = OtherCategory;
         std::uint64_t size = 0;
-        platform::CalendarTime localCreated{};
+        platform::Instant created;
         platform::FileTime accessed = 0;
         platform::FileTime modified = 0;
+        std::uint32_t fingerprint = 0;
+        bool isLink = false;
+    };
+    struct PendingFolder {
+        std::string key;
+        FolderIdentity identity;
     };
     std::vector<PendingFile> pending;
     std::string pendingNames;
-    std::vector<std::string> pendingFolders; // the batch's folder keys, one per run of a folder's files
+    std::vector<PendingFolder> pendingFolders; // the batch's folders, one per run of a folder's files
 };
 
 } // namespace

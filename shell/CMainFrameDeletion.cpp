@@ -60,14 +60,9 @@ class GroupListAdapter final : public DeletionGroupList
 public:
     explicit GroupListAdapter(CListBoxCategories* list) : list(list) {}
     int RowCount() const override { return list ? list->count() : 0; }
-    // The group's name as the index holds its bytes (the row's text shows it decoded), then the rest.
-    std::string RowText(int row) const override
-    {
-        if (!list)
-            return {};
-        const std::string name = list->ItemFileName(row);
-        return name.empty() ? QFile::encodeName(list->ItemText(row)).toStdString() : name + "\n";
-    }
+    // The group's name as the index holds its bytes; the row's text shows it decoded, and cutting the name out of
+    // that text would go wrong for a name with a line feed.
+    std::string RowName(int row) const override { return list ? list->ItemFileName(row) : std::string(); }
     void RemoveRow(int row) override
     {
         if (list)

@@ -49,7 +49,7 @@ TEST(CheckMarksTest, CheckAllTakesTheOriginalTooButDeletionSkipsIt)
     EXPECT_EQ(BadgeNumbersOf(t.index, t.Group("photo.jpg")), (SelectionBadgeNumbers{3, 3, 1, 1}));
 
     DeletionEngine engine(t.index, t.Panes());
-    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 3);
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 2); // the original is not counted
     engine.DeleteForMode(DeletionMode::SelectedGroup, "photo.jpg");
     EXPECT_EQ(engine.LastRun().deleted, 2u);
     EXPECT_TRUE(deletion_test::Exists(t.PathOf("a", "photo.jpg")));
@@ -113,7 +113,7 @@ TEST(CheckMarksTest, DeletedMembersAreNotListedAndBadgesCountWhatRemains)
     ScannedTree t;
     MakeGroups(t);
     DuplicateGroup& group = t.Group("photo.jpg");
-    group.members[1].deleted = 1;
+    group.members[1].SetDeleted(true);
     group.deletedCount = 1;
     EXPECT_EQ(Rows(t, "photo.jpg"), (std::vector<std::size_t>{0, 2}));
     EXPECT_EQ(BadgeNumbersOf(t.index, group).remaining, 2);

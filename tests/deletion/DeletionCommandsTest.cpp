@@ -247,11 +247,13 @@ private slots:
         class CancellingRemover : public platform::FileRemover
         {
         public:
-            std::error_code Probe(std::string_view folder, std::string_view name, platform::FileStatus& status) override
+            std::error_code Probe(const platform::ScannedFolder& folder, std::string_view name,
+                                  platform::FollowLinks follow, platform::FileStatus& status) override
             {
-                return real.Probe(folder, name, status);
+                return real.Probe(folder, name, follow, status);
             }
-            std::error_code Remove(std::string_view folder, std::string_view name) override
+            void EndRun() override { real.EndRun(); }
+            std::error_code Remove(const platform::ScannedFolder& folder, std::string_view name) override
             {
                 ++removals;
                 // A command reached while the run waits between two files must not start a second run.

@@ -54,8 +54,9 @@ TEST(DeletionEngineTest, CountsOfTheThreeModes)
     t.Check("song.mp3", "b");
     DeletionEngine engine(t.index, t.Panes());
 
-    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 2); // a checked original counts
-    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, "photo.jpg"), 3);
+    // The confirmation names what a run would delete: a checked original is only skipped.
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 1);
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, "photo.jpg"), 2);
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "photo.jpg"), 4);
     EXPECT_EQ(engine.CountForDeletion(static_cast<DeletionMode>(7), "photo.jpg"), 0);
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "unknown.jpg"), 0);
@@ -92,7 +93,7 @@ TEST(DeletionEngineTest, SelectedGroupDeletesCheckedDuplicatesAndSkipsTheOrigina
 
     const DuplicateGroup& group = t.Group("photo.jpg");
     EXPECT_EQ(group.deletedCount, 1);
-    EXPECT_EQ(group.members[1].deleted, 1);
+    EXPECT_TRUE(group.members[1].IsDeleted());
     // The view removed both checked rows and unchecked them, the original's too.
     EXPECT_EQ(t.view.removeCheckedCalls, 1);
     EXPECT_EQ(t.view.rows, (std::vector<std::size_t>{2}));
@@ -126,7 +127,8 @@ TEST(DeletionEngineTest, SelectedGroupNoLongerInTheIndexLosesItsRow)
     EXPECT_EQ(FilesUnder(t.Root()).size(), 8u);
 }
 
-TEST(DeletionEngineTest, MissingDuplicateIsSkippedByModeZeroAndMarkedByModeOne)
+// A duplicate already gone is marked deleted by every mode: a file that appears at its path later was never scanned.
+TEST(DeletionEngineTest, MissingDuplicateIsMarkedDeletedByEveryMode)
 {
     for (const DeletionMode mode : {DeletionMode::SelectedGroup, DeletionMode::AllChecked}) {
         SCOPED_TRACE(static_cast<int>(mode));
@@ -143,15 +145,9 @@ TEST(DeletionEngineTest, MissingDuplicateIsSkippedByModeZeroAndMarkedByModeOne)
 
         EXPECT_TRUE(t.log.Lines().empty());
         const DuplicateGroup& group = t.Group("photo.jpg");
-        if (mode == DeletionMode::SelectedGroup) {
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(group.members[1].deleted, 0);
-            EXPECT_EQ(t.index.categories[Graphics].duplicateCount, countBefore);
-        } else {
-            EXPECT_EQ(result, 1);
-            EXPECT_EQ(group.members[1].deleted, 1);
-            EXPECT_EQ(t.index.categories[Graphics].duplicateCount, countBefore - 1);
-        }
+        EXPECT_EQ(result, mode == DeletionMode::SelectedGroup ? 0 : 1);
+        EXPECT_TRUE(group.members[1].IsDeleted());
+        EXPECT_EQ(t.index.categories[Graphics].duplicateCount, countBefore - 1);
         EXPECT_EQ(t.index.categories[Graphics].duplicateSize, sizeBefore);
         EXPECT_FALSE(group.members[1].IsChecked());
         EXPECT_EQ(group.checkedCount, 0);
@@ -264,8 +260,8 @@ TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
     t.AddFile("c", "view.jpg");
     t.FinishScan();
     t.ShowCategory(Graphics);
-    t.groupList.rows.push_back("gone.jpg\n+1 duplicates \n");
-    t.groupList.rows.push_back("\n");
+    t.groupList.rows.push_back("gone.jpg");
+    t.groupList.rows.push_back("");
     t.Group("photo.jpg").deletedCount = 1; // one of two duplicates: not finished
     t.Group("view.jpg").deletedCount = 1;  // finished
     DeletionEngine engine(t.index, t.Panes());

@@ -43,19 +43,22 @@ private:
 class ScriptedRemover : public platform::FileRemover
 {
 public:
-    std::error_code Probe(std::string_view folderKey, std::string_view name, platform::FileStatus& status) override
+    std::error_code Probe(const platform::ScannedFolder& folder, std::string_view name, platform::FollowLinks follow,
+                          platform::FileStatus& status) override
     {
-        if (const auto it = probeFailures.find(std::string(folderKey) + std::string(name)); it != probeFailures.end())
+        if (const auto it = probeFailures.find(std::string(folder.key) + std::string(name)); it != probeFailures.end())
             return std::error_code(it->second, std::generic_category());
-        return real.Probe(folderKey, name, status);
+        return real.Probe(folder, name, follow, status);
     }
-    std::error_code Remove(std::string_view folderKey, std::string_view name) override
+    std::error_code Remove(const platform::ScannedFolder& folder, std::string_view name) override
     {
         ++removals;
-        if (const auto it = removeFailures.find(std::string(folderKey) + std::string(name)); it != removeFailures.end())
+        if (const auto it = removeFailures.find(std::string(folder.key) + std::string(name));
+            it != removeFailures.end())
             return std::error_code(it->second, std::generic_category());
-        return real.Remove(folderKey, name);
+        return real.Remove(folder, name);
     }
+    void EndRun() override { real.EndRun(); }
 
     platform::SystemFileRemover real;
     std::map<std::string, int> probeFailures, removeFailures;
@@ -88,6 +91,11 @@ std::string Reason(int error)
     return std::error_code(error, std::generic_category()).message();
 }
 
+std::string FileChangedLine(const std::string& path)
+{
+    return "Could not delete file: " + path + " (the file changed since the scan)";
+}
+
 bool IsRoot()
 {
     return ::geteuid() == 0;
@@ -112,11 +120,20 @@ std::vector<Fault> Faults()
              return FaultSetup{victim(t), Victim::Stays,
                                "Could not delete file: " + victim(t) + " (" + Reason(EISDIR) + ")"};
          }});
-    faults.push_back({"replaced by a file of another size",
+    faults.push_back({"rewritten in place with another size",
                       [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
                               .WriteFile("photo.jpg", std::string(1000, 'z'));
-                          return FaultSetup{victim(t), Victim::Removed, "Deleting file: " + victim(t)};
+                          return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
+                      }});
+    faults.push_back({"replaced by a new file of the same size (an editor saving)",
+                      [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+                          const std::string fresh = t.FolderKey("b") + ".photo.jpg.new";
+                          testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
+                              .WriteFile(".photo.jpg.new", "data");
+                          if (::rename(fresh.c_str(), victim(t).c_str()) != 0)
+                              return std::nullopt;
+                          return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
                       }});
     faults.push_back(
         {"read-only folder", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
@@ -152,14 +169,16 @@ std::vector<Fault> Faults()
          }});
     faults.push_back(
         {"read-only file system", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
-             const std::string folder = t.FolderKey("b");
-             if (!IsRoot() || ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+             // The whole scanned root: a mount that appeared on a folder below it would make that folder another
+             // one than the scan saw.
+             const std::string root = t.Root();
+             if (!IsRoot() || ::mount(root.c_str(), root.c_str(), nullptr, MS_BIND, nullptr) != 0)
                  return std::nullopt;
-             undo.Add([folder] { ::umount2(folder.c_str(), MNT_DETACH); });
-             if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+             undo.Add([root] { ::umount2(root.c_str(), MNT_DETACH); });
+             if (::mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                  return std::nullopt;
              return FaultSetup{victim(t), Victim::Stays,
-                               "Could not delete file: " + victim(t) + " (" + Reason(EROFS) + ")"};
+                               "Could not delete file: " + victim(t) + " (" + Reason(EROFS) + ")", true};
          }});
     faults.push_back(
         {"busy (a mount point)", [=](ScannedTree& t, ScriptedRemover&, Undo& undo) -> std::optional<FaultSetup> {
@@ -169,30 +188,45 @@ std::vector<Fault> Faults()
              if (!IsRoot() || ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
                  return std::nullopt;
              undo.Add([target] { ::umount2(target.c_str(), MNT_DETACH); });
-             return FaultSetup{victim(t), Victim::Stays,
-                               "Could not delete file: " + victim(t) + " (" + Reason(EBUSY) + ")"};
+             // What shows at the path now is the mounted file, not the scanned one.
+             return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
          }});
-    faults.push_back(
-        {"hard link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-             ::unlink(victim(t).c_str());
-             if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
-                 return std::nullopt;
-             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
-         }});
-    faults.push_back(
-        {"symbolic link to the original", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-             ::unlink(victim(t).c_str());
-             testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
-                 .Link("../a/photo.jpg", "photo.jpg");
-             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
-         }});
+    // Scanned as a hard link or a symbolic link to the original: the original itself under another name.
+    for (const bool symbolic : {false, true}) {
+        faults.push_back({symbolic ? "symbolic link to the original" : "hard link to the original",
+                          [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+                              ::unlink(victim(t).c_str());
+                              if (symbolic)
+                                  testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
+                                      .Link("../a/photo.jpg", "photo.jpg");
+                              else if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
+                                  return std::nullopt;
+                              t.Rescan("b", "photo.jpg");
+                              return FaultSetup{victim(t), Victim::Stays,
+                                                "Skipping file that is the original itself: " + victim(t)};
+                          }});
+        // The same put in place after the scan: not the file the scan saw.
+        faults.push_back({symbolic ? "replaced by a symbolic link to the original after the scan"
+                                   : "replaced by a hard link to the original after the scan",
+                          [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
+                              ::unlink(victim(t).c_str());
+                              if (symbolic)
+                                  testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
+                                      .Link("../a/photo.jpg", "photo.jpg");
+                              else if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
+                                  return std::nullopt;
+                              return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
+                          }});
+    }
     faults.push_back(
         {"the original a symbolic link to it",
          [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
              ::unlink(t.PathOf("a", "photo.jpg").c_str());
              testing_tree::Folder(::open(t.FolderKey("a").c_str(), O_RDONLY | O_DIRECTORY))
                  .Link("../b/photo.jpg", "photo.jpg");
-             return FaultSetup{victim(t), Victim::Stays, "Skipping file that is the original itself: " + victim(t)};
+             // A link is no kept copy: it may lead to the very duplicate about to go.
+             return FaultSetup{victim(t), Victim::Stays,
+                               "Original file is missing, keeping its duplicates: " + t.PathOf("a", "photo.jpg"), true};
          }});
     faults.push_back({"original missing", [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           ::unlink(t.PathOf("a", "photo.jpg").c_str());
@@ -212,7 +246,7 @@ std::vector<Fault> Faults()
     faults.push_back({"the original's folder reached through a second root",
                       [](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
                           testing_tree::Folder(::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY)).Link("a", "alias");
-                          t.IndexFile(t.FolderKey("alias"), "photo.jpg", 6);
+                          t.IndexFile(t.FolderKey("alias"), "photo.jpg", 6, t.FolderKey("alias"));
                           const std::string path = t.PathOf("alias", "photo.jpg");
                           return FaultSetup{path, Victim::Stays, "Skipping file that is the original itself: " + path};
                       }});
@@ -224,7 +258,7 @@ std::vector<Fault> Faults()
                               ::mount(t.FolderKey("a").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
                               return std::nullopt;
                           undo.Add([mountPoint] { ::umount2(mountPoint.c_str(), MNT_DETACH); });
-                          t.IndexFile(mountPoint, "photo.jpg", 6);
+                          t.IndexFile(mountPoint, "photo.jpg", 6, mountPoint);
                           const std::string path = t.PathOf("mounted", "photo.jpg");
                           return FaultSetup{path, Victim::Stays, "Skipping file that is the original itself: " + path};
                       }});
@@ -268,7 +302,7 @@ std::vector<GroupSnapshot> SnapshotGroups(ScannedTree& t)
         for (const GroupMember& member : group.members) {
             snapshot.paths.push_back(*MemberPath(t.index, group, member));
             snapshot.isOriginal.push_back(member.FolderId() == group.originalFolderId);
-            snapshot.isChecked.push_back(member.IsChecked() && member.deleted == 0);
+            snapshot.isChecked.push_back(member.IsChecked() && !member.IsDeleted());
         }
         groups.push_back(std::move(snapshot));
     });
@@ -303,7 +337,7 @@ void ExpectNothingLost(ScannedTree& t, DeletionMode mode, const std::map<std::st
             if (snapshot.isOriginal[j] && before.count(path)) {
                 EXPECT_TRUE(Exists(path)) << "original " << path;
             }
-            const bool isMarked = group == nullptr ? !snapshot.isOriginal[j] : group->members[j].deleted != 0;
+            const bool isMarked = group == nullptr ? !snapshot.isOriginal[j] : group->members[j].IsDeleted();
             if (isMarked) {
                 ++marked;
                 EXPECT_FALSE(Exists(path)) << "marked deleted but still there: " << path;
@@ -370,21 +404,24 @@ TEST(DeletionFaultTest, FaultsLoseNothingInAnyMode)
             const std::size_t victimPosition = setup->victimPath == t.PathOf("b", "photo.jpg") ? 1 : 3;
             // An erased group was finished: all its duplicates were marked.
             const DuplicateGroup* group = t.index.groups.Find("photo.jpg");
-            const GroupMember victim = group != nullptr ? group->members[victimPosition] : GroupMember{1, 0};
+            GroupMember erased;
+            erased.SetDeleted(true);
+            const GroupMember victim = group != nullptr ? group->members[victimPosition] : erased;
             switch (setup->victim) {
             case Victim::Removed:
                 EXPECT_FALSE(Exists(setup->victimPath));
-                EXPECT_EQ(victim.deleted, 1);
+                EXPECT_TRUE(victim.IsDeleted());
                 break;
             case Victim::Stays:
-                EXPECT_EQ(victim.deleted, 0);
+                EXPECT_FALSE(victim.IsDeleted());
                 if (mode != DeletionMode::AllDuplicates) {
                     EXPECT_TRUE(victim.IsChecked());
                     EXPECT_GE(t.view.listings, 2); // listed again to show what is left
                 }
                 break;
             case Victim::Missing:
-                EXPECT_EQ(victim.deleted, mode == DeletionMode::AllChecked ? 1 : 0);
+                // Gone counts as deleted in every mode: whatever appears at the path later was never scanned.
+                EXPECT_TRUE(victim.IsDeleted());
                 break;
             }
             if (!setup->line.empty()) {
@@ -465,7 +502,9 @@ TEST(DeletionFaultTest, PathsLongerThanPathMaxAreRemovedOrRefusedWhole)
     EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName()), 2);
 
     EXPECT_TRUE(t.log.Has("Deleting file: " + deepKey + "deep.jpg"));
-    EXPECT_TRUE(t.log.Has("Could not delete file: " + impossible + "toolong.jpg (" + Reason(ENAMETOOLONG) + ")"));
+    // No scan could have seen that folder, so it has no identity to be found again by.
+    EXPECT_TRUE(t.log.Has("Could not delete file: " + impossible + "toolong.jpg (" +
+                          make_error_code(platform::RemovalError::FolderNotRecorded).message() + ")"));
     EXPECT_EQ(t.Group("toolong.jpg").deletedCount, 0);
     std::error_code error;
     const int fd = platform::OpenFolderForCalls(deepKey, error);
@@ -503,7 +542,7 @@ TEST(DeletionFaultTest, AHundredThousandCheckedMembers)
     std::size_t reports = 0;
     engine.SetProgressCallback([&reports](const DeletionProgress&) { return ++reports, true; });
 
-    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, t.SelectedName()), 2 * Groups);
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, t.SelectedName()), Groups); // originals not counted
     EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName()), Groups);
 
     EXPECT_EQ(reports, static_cast<std::size_t>(Groups));

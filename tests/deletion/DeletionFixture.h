@@ -5,9 +5,11 @@
 // engine does with them.
 
 #include "../platform/TempTree.h"
+#include "ScannedFolderAt.h"
 
 #include "deletion/CheckMarks.h"
 #include "deletion/DeletionEngine.h"
+#include "platform/FileRemover.h"
 #include "results/CategorySummary.h"
 #include "scan/GroupIndex.h"
 
@@ -126,7 +128,7 @@ class FakeGroupList : public DeletionGroupList
 {
 public:
     int RowCount() const override { return static_cast<int>(rows.size()); }
-    std::string RowText(int row) const override { return rows[static_cast<std::size_t>(row)]; }
+    std::string RowName(int row) const override { return rows[static_cast<std::size_t>(row)]; }
     void RemoveRow(int row) override
     {
         rows.erase(rows.begin() + row);
@@ -150,7 +152,7 @@ public:
         return rows[static_cast<std::size_t>(selected)];
     }
 
-    std::vector<std::string> rows;
+    std::vector<std::string> rows; // the group names, as the real list keeps them beside the row text
     int selected = -1;
     int resets = 0, repaints = 0;
 };
@@ -204,14 +206,61 @@ public:
         IndexFile(folderKey, name, content.size());
     }
 
-    // Adds an index entry for a file that is already there (or deliberately is not).
-    void IndexFile(const std::string& folderKey, const std::string& name, std::uint64_t size)
+    // Adds an index entry for a file that is already there (or deliberately is not), as a scan from Root()
+    // would: the folders' identities, the file's fingerprint, and whether it is a link.
+    // `rootKey` is the root the scan reached the folder from (RootKey() by default).
+    void IndexFile(const std::string& folderKey, const std::string& name, std::uint64_t size,
+                   const std::string& rootKey = {})
     {
-        const std::int32_t folderId = index.folders.RegisterFolder(folderKey);
+        const std::string root = rootKey.empty() ? RootKey() : rootKey;
+        const std::int32_t folderId = index.folders.RegisterFolder(
+            folderKey, IdentityOf(folderKey), index.folders.RegisterRoot(root, IdentityOf(root)));
         const int category = ClassifyExtension(index.categories, ExtensionOf(name));
         ++index.categories[category].fileCount;
-        AddFileToIndex(index, name, folderId, category, size, CreatedAt(order++), 0, 0);
+        ScannedFile file;
+        file.name = name;
+        file.nameHash = GroupIndex::NameHash(name);
+        file.folderId = folderId;
+        file.category = category;
+        file.size = size;
+        file.created = platform::InstantFromFileTime(platform::CalendarToFileTime(CreatedAt(order++)));
+        ReadMember(folderKey, name, file.isLink, file.fingerprint);
+        AddFileToIndex(index, file);
     }
+
+    // What a scan would record now for an indexed member: after the test made it a link, say.
+    void Rescan(const std::string& relativeFolder, const std::string& name)
+    {
+        DuplicateGroup& group = Group(name);
+        const std::int32_t folderId = index.folders.RegisterFolder(FolderKey(relativeFolder));
+        for (GroupMember& member : group.members) {
+            if (member.FolderId() != folderId)
+                continue;
+            bool isLink = false;
+            ReadMember(FolderKey(relativeFolder), name, isLink, member.fingerprint);
+            member.SetLink(isLink);
+        }
+    }
+
+    // What the walk records of a file: whether it is a link, and the fingerprint of what it leads to. Read
+    // through the folder, so paths longer than PATH_MAX work too.
+    static void ReadMember(const std::string& folderKey, const std::string& name, bool& isLink,
+                           std::uint32_t& fingerprint)
+    {
+        std::error_code error;
+        const int fd = platform::OpenFolderForCalls(folderKey, error);
+        if (fd < 0)
+            return;
+        platform::FileStatus status;
+        if (!platform::QueryFileStatus(fd, name.c_str(), platform::FollowLinks::No, status))
+            isLink = status.type == platform::FileType::Symlink;
+        if (!platform::QueryFileStatus(fd, name.c_str(), platform::FollowLinks::Yes, status))
+            fingerprint = platform::FileFingerprint(status);
+        ::close(fd);
+    }
+
+    static FolderIdentity IdentityOf(const std::string& path) { return FolderIdentityOf(path); }
+    std::string RootKey() const { return FolderKey(""); }
 
     std::string FolderKey(const std::string& relativeFolder) const
     {
@@ -237,14 +286,17 @@ public:
         for (const DuplicateGroup* group : collected->rows) {
             if (group->key == selectedName)
                 groupList.selected = static_cast<int>(groupList.rows.size());
-            groupList.rows.push_back(std::string(group->key) + "\n" +
-                                     DuplicatesRowText(static_cast<int>(group->members.size())) + " \n");
+            groupList.rows.emplace_back(group->key);
         }
         if (!selectedName.empty())
             view.ShowGroupMembers(selectedName);
     }
 
-    std::string SelectedName() const { return GetSelectedGroupName(groupList.SelectedText()); }
+    std::string SelectedName() const
+    {
+        const auto selected = groupList.SelectedText();
+        return selected ? std::string(*selected) : std::string();
+    }
 
     void Check(const std::string& name, const std::string& relativeFolder)
     {

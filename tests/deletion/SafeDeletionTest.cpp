@@ -73,6 +73,7 @@ TEST_F(SafeDeletionTest, AnEarlierVerdictCountsOnlyWhileTheFilesAreUnchanged)
     ::nanosleep(&pause, nullptr);
     testing_tree::Folder b(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     b.WriteFile("report.txt", "the same bytex");
+    t.Rescan("b", "report.txt"); // as if scanned again: the content alone tells it apart
 
     DeletionEngine engine(t.index, t.Panes());
     engine.SetSafety(true, &verdicts);

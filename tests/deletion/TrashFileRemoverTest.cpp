@@ -1,5 +1,7 @@
 #include "deletion/TrashFileRemover.h"
 
+#include "ScannedFolderAt.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,9 +39,9 @@ private slots:
         QCOMPARE(remover.RemovedLinePrefix(), std::string_view("Moved to Trash: "));
         const std::string folderKey = QFile::encodeName(folder->path() + "/").toStdString();
         platform::FileStatus status;
-        QVERIFY(!remover.Probe(folderKey, "report.txt", status));
+        QVERIFY(!remover.Probe(deletion_test::ScannedAt(folderKey), "report.txt", platform::FollowLinks::No, status));
         QCOMPARE(status.size, std::uint64_t(content.size()));
-        QVERIFY(!remover.Remove(folderKey, "report.txt"));
+        QVERIFY(!remover.Remove(deletion_test::ScannedAt(folderKey), "report.txt"));
         QVERIFY(!QFile::exists(path));
 
         // The Trash holds the file and where it came from.
@@ -69,14 +71,14 @@ private slots:
             QVERIFY(raw != nullptr);
             std::fclose(raw);
         }
-        const std::error_code refused = remover.Remove(folderKey, odd);
+        const std::error_code refused = remover.Remove(deletion_test::ScannedAt(folderKey), odd);
         QVERIFY(refused);
         struct stat buffer {
         };
         QCOMPARE(::stat((folderKey + odd).c_str(), &buffer), 0);
 
-        QVERIFY(remover.Remove(folderKey, "missing.txt"));
-        QVERIFY(remover.Remove(folderKey, "../escape.txt"));
+        QVERIFY(remover.Remove(deletion_test::ScannedAt(folderKey), "missing.txt"));
+        QVERIFY(remover.Remove(deletion_test::ScannedAt(folderKey), "../escape.txt"));
         QVERIFY(QDir(dataHome->filePath("Trash/files")).isEmpty());
     }
 

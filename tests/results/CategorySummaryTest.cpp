@@ -29,7 +29,7 @@ protected:
         group.originalSize = memberSize;
         group.deletedCount = deleted;
         for (int i = 0; i < deleted; ++i)
-            group.members[static_cast<std::size_t>(i + 1)].deleted = 1;
+            group.members[static_cast<std::size_t>(i + 1)].SetDeleted(true);
         return group;
     }
 

@@ -38,12 +38,12 @@ TEST_F(ContentCheckTasksTest, EachOriginalIsComparedWithItsMembersNotMarkedDelet
     AddRealFile(tree, "Old", "plan.txt", "same bytes", 2001);
     AddRealFile(tree, "Other", "plan.txt", "same bytez", 2015);
     DuplicateGroup& plan = AddRealFile(tree, "Gone", "plan.txt", "same bytes", 2010);
-    plan.members[PositionIn(plan, "Gone")].deleted = 1;
+    plan.members[PositionIn(plan, "Gone")].SetDeleted(true);
     // One file alone, and a group whose only duplicate is marked deleted: nothing to compare.
     const DuplicateGroup& solo = AddRealFile(tree, "Old", "solo.txt", "x", 2001);
     AddRealFile(tree, "Old", "pair.txt", "x", 2001);
     DuplicateGroup& pair = AddRealFile(tree, "New", "pair.txt", "x", 2020);
-    pair.members[PositionIn(pair, "New")].deleted = 1;
+    pair.members[PositionIn(pair, "New")].SetDeleted(true);
 
     const std::vector<ContentCheckTask> tasks = ContentCheckTasksFor(TheScanIndex(), {&solo, &plan, &pair});
     ASSERT_EQ(tasks.size(), 1u);

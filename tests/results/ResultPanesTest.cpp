@@ -368,7 +368,7 @@ void ResultPanesTest::deletedMembersStillCountInTheRowText()
     DuplicateGroup& group = AddIndexedFile("/a/", "x.mp3", 1, 2000);
     AddIndexedFile("/b/", "x.mp3", 1, 2001);
     AddIndexedFile("/c/", "x.mp3", 1, 2002);
-    group.members[2].deleted = 1;
+    group.members[2].SetDeleted(true);
     group.deletedCount = 1;
     CListBox_Duplicates_DockingPane pane;
     pane.ShowCategoryDuplicates(3);
@@ -520,7 +520,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.txt", "1", 2000);
     AddRealFile(tree, "b", "x.txt", "22", 2001);
     AddRealFile(tree, "c", "x.txt", "333", 2002);
-    group.members[1].deleted = 1;
+    group.members[1].SetDeleted(true);
     group.deletedCount = 1;
     CIterationsListFormView view;
     view.ShowGroupMembers("x.txt", group);
@@ -531,7 +531,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 3 B"));
 
     // A group without a listed member from the original's folder has no "Original" row group.
-    group.members[0].deleted = 1;
+    group.members[0].SetDeleted(true);
     view.ShowGroupMembers("x.txt", group);
     QCOMPARE(view.members()->rowCount(), 1);
     QCOMPARE(view.members()->index(0, 0).data().toString(), QStringLiteral("Duplicates"));

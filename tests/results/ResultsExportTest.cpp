@@ -81,7 +81,7 @@ protected:
         AddFileToIndex(index, "alone.txt", a, 7, 1, Calendar(2020, 1, 1, 0, 0, 0), 0, 0);
         index.groups.ForEach([](DuplicateGroup& group) {
             if (group.key == "report.txt")
-                group.members[1].deleted = 1;
+                group.members[1].SetDeleted(true);
         });
         RecountCategoryDuplicates(index.groups, index.categories);
     }

@@ -45,7 +45,7 @@ protected:
 TEST(GroupMember, FolderIdAndCheckByteShareOneWord)
 {
     GroupMember member = GroupMember::ForFolder(MaxFolderId);
-    EXPECT_EQ(member.deleted, 0);
+    EXPECT_FALSE(member.IsDeleted());
     EXPECT_EQ(member.folderAndCheck, MaxFolderId << 8);
     EXPECT_EQ(member.FolderId(), MaxFolderId);
     EXPECT_FALSE(member.IsChecked());
@@ -119,8 +119,8 @@ TEST(GroupIndex, FindCreateAndErase)
     EXPECT_EQ(first.originalIndex, -1);
     EXPECT_FALSE(first.originalElected);
     EXPECT_EQ(first.CreatedText(), "");
-    EXPECT_GT(platform::CalendarToFileTime(first.originalCreated),
-              platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+    EXPECT_GT(first.originalCreated,
+              platform::InstantFromFileTime(platform::CalendarToFileTime(platform::CurrentUtcCalendar())));
     EXPECT_EQ(&groups.FindOrCreate("a.txt"), &first);
     EXPECT_EQ(groups.Find("A.txt"), nullptr);
     EXPECT_EQ(groups.Find("a.txt"), &first);
@@ -209,17 +209,18 @@ TEST_F(ScanIndexTest, MemberPathJoinsFolderKeyAndName)
     EXPECT_EQ(MemberPath(bare, *group, GroupMember::ForFolder(1)), "/tmp/vmlinuz");
 }
 
-TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndTheFirstOnEqualTimes)
+TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndThePathFirstInByteOrderOnEqualTimes)
 {
+    const ZoneGuard utc("UTC");
     const CalendarTime t2020 = Calendar(2020, 5, 1, 10, 0, 0, 500);
     EXPECT_FALSE(Add("/x/", "a.txt", 100, t2020));
-    EXPECT_TRUE(Add("/y/", "a.txt", 200, t2020));                         // equal: /x/ stays
+    EXPECT_TRUE(Add("/y/", "a.txt", 200, t2020));                         // equal: "/x/a.txt" sorts first
     EXPECT_TRUE(Add("/z/", "a.txt", 300, Calendar(2021, 1, 1, 0, 0, 0))); // later
     const DuplicateGroup* group = index.groups.Find("a.txt");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->originalFolderId, 1);
     EXPECT_EQ(group->originalSize, 100u);
-    EXPECT_EQ(group->originalCreated, t2020);
+    EXPECT_EQ(group->originalCreated, platform::InstantFromFileTime(platform::CalendarToFileTime(t2020)));
     EXPECT_EQ(group->CreatedText(), "05/01/2020  10:00:00");
 
     EXPECT_TRUE(Add("/w/", "a.txt", 400, Calendar(2020, 5, 1, 10, 0, 0, 499))); // one millisecond earlier
@@ -234,6 +235,7 @@ TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndTheFirstOnEqualTimes)
 
 TEST_F(ScanIndexTest, AFileFromTheFutureIsElectedWhenItComesFirst)
 {
+    const ZoneGuard utc("UTC");
     // A creation time far ahead must not leave the group without an original: folder id 1 would name no member,
     // and nothing would protect a copy from deletion.
     Add("/x/", "late.txt", 5, Calendar(9000, 1, 1, 0, 0, 0));
@@ -251,6 +253,58 @@ TEST_F(ScanIndexTest, AFileFromTheFutureIsElectedWhenItComesFirst)
     EXPECT_EQ(*index.folders.FolderPathOf(group->originalFolderId), "/z/");
     EXPECT_EQ(group->originalSize, 7u);
     EXPECT_EQ(group->totalSize, 18u);
+}
+
+// Whatever order the walk delivers the members in, the same one is elected: a regular file before any link, then
+// the earliest instant at full resolution (UTC, never local wall-clock time), then the path first in byte order.
+TEST(ScanIndexElection, TheOriginalDoesNotDependOnTheOrderOfArrival)
+{
+    struct Member {
+        const char* folder;
+        platform::Instant created;
+        bool isLink;
+    };
+    const platform::Instant t{1'700'000'000, 500};
+    const struct {
+        const char* name;
+        std::vector<Member> members;
+        const char* expected;
+    } cases[] = {
+        {"earliest wins", {{"/b/", t, false}, {"/a/", {t.seconds + 1, 0}, false}}, "/b/"},
+        {"one nanosecond apart", {{"/a/", {t.seconds, 501}, false}, {"/b/", t, false}}, "/b/"},
+        {"exact tie: path bytes", {{"/b/", t, false}, {"/a/", t, false}, {"/a/b/", t, false}}, "/a/b/"},
+        {"tie, a prefix folder: full paths compared", {{"/a/x/", t, false}, {"/a/", t, false}}, "/a/"},
+        {"a link never wins over a regular file",
+         {{"/l/", {t.seconds - 1000, 0}, true}, {"/r/", t, false}, {"/m/", {t.seconds - 5, 0}, true}},
+         "/r/"},
+        {"only links: the earliest link", {{"/l/", t, true}, {"/m/", {t.seconds - 1, 0}, true}}, "/m/"},
+        // 2024-11-03 05:30Z is 01:30 EDT and 06:10Z is 01:10 EST: local wall-clock time would elect the later.
+        {"across a daylight-saving change",
+         {{"/b/", {1'730'614'200, 0}, false}, {"/a/", {1'730'611'800, 0}, false}},
+         "/a/"},
+    };
+    const ZoneGuard newYork("America/New_York");
+    for (const auto& c : cases) {
+        std::vector<std::size_t> order(c.members.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        do {
+            SCOPED_TRACE(c.name);
+            ScanIndex index;
+            for (const std::size_t i : order) {
+                ScannedFile file;
+                file.name = "x";
+                file.nameHash = GroupIndex::NameHash(file.name);
+                file.folderId = index.folders.RegisterFolder(c.members[i].folder);
+                file.created = c.members[i].created;
+                file.isLink = c.members[i].isLink;
+                AddFileToIndex(index, file);
+            }
+            const DuplicateGroup* group = index.groups.Find("x");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(*index.folders.FolderPathOf(group->originalFolderId), c.expected);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST_F(ScanIndexTest, RunningCategoryFiguresAddTheMemberCount)

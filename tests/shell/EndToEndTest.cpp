@@ -111,8 +111,8 @@ void CheckCountersAgainstARecount()
         std::int32_t checked = 0, deleted = 0;
         for (const GroupMember member : group.members) {
             checked += member.IsChecked() ? 1 : 0;
-            deleted += member.deleted != 0 ? 1 : 0;
-            if (member.IsChecked() && member.deleted == 0)
+            deleted += member.IsDeleted() ? 1 : 0;
+            if (member.IsChecked() && !member.IsDeleted())
                 ++checkedByCategory[static_cast<std::size_t>(group.category)];
         }
         QCOMPARE(group.checkedCount, checked);
@@ -494,7 +494,9 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
     for (const char* kept : {"c1/song.mp3", "c1/report.txt", "c2/report.txt", "c3/report.txt"})
         QVERIFY2(QFile::exists(Path(kept)), kept);
     const QStringList lines = Lines(frame.outputWnd()->deletedModel());
-    QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c2/report.txt")));
+    // The replaced report is not the file the scan saw: refused before its content is even looked at.
+    QVERIFY2(lines.contains("Could not delete file: " + Path("c2/report.txt") + " (the file changed since the scan)"),
+             qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c3/report.txt")));
     CheckCountersAgainstARecount();
 }

@@ -320,7 +320,7 @@ void SelectionRelayTest::pruneRemovesEmptiedCategories()
     ScanAndWait();
     QCOMPARE(frame->membersView()->groupName(), std::string("p.jpg"));
     DuplicateGroup* pictures = TheScanIndex().groups.Find("p.jpg");
-    pictures->members[1].deleted = 1;
+    pictures->members[1].SetDeleted(true);
     pictures->deletedCount = 1;
     frame->PruneCategoryList();
     QCOMPARE(frame->categoryList()->count(), 2);
@@ -332,7 +332,7 @@ void SelectionRelayTest::pruneRemovesEmptiedCategories()
     frame->OnCategorySelected(0);
     QTRY_VERIFY(!frame->showGroupTimer()->isActive());
     DuplicateGroup* a = TheScanIndex().groups.Find("a.mp3");
-    a->members[1].deleted = 1;
+    a->members[1].SetDeleted(true);
     a->deletedCount = 1;
     frame->PruneCategoryList();
     QCOMPARE(frame->categoryList()->count(), 2);
