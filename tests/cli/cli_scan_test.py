@@ -317,6 +317,33 @@ class ScanReportTest(TreeFixture):
         self.assertEqual(document["roots"][0]["path"].encode(), os.path.join(self.base, b"A/"))
 
 
+class SameFileTest(TreeFixture):
+    def test_links_to_the_original_are_the_same_file_never_identical(self):
+        original = self.make_file(b"R/a/x.bin", 100, pause=0.02)
+        os.makedirs(os.path.join(self.base, b"R/b"))
+        os.link(original, os.path.join(self.base, b"R/b/x.bin"))
+        os.makedirs(os.path.join(self.base, b"R/c"))
+        os.symlink(b"../a/x.bin", os.path.join(self.base, b"R/c/x.bin"))
+        self.make_file(b"R/d/x.bin", 100)
+        root = os.fsdecode(os.path.join(self.base, b"R"))
+
+        result = run_cli("scan", "--json", "--verify", root)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        group = json.loads(result.stdout)["groups"][0]
+        states = {os.path.basename(os.path.dirname(p)): c for p, c in zip(member_bytes(group, "members"),
+                                                                           group["content"])}
+        # A hard link and a symbolic link share the original's times, so any of the three names may be it.
+        self.assertEqual(sorted(states[f] for f in (b"a", b"b", b"c")), ["Original", "SameFile", "SameFile"])
+        self.assertEqual(states[b"d"], "Identical")
+
+        text = run_cli("scan", "--verify", root).stdout
+        shown = [line for line in text.split(b"\n") for folder in (b"a", b"b", b"c")
+                 if line.endswith(os.path.join(b"R", folder, b"x.bin") + b"  [Same file]")]
+        self.assertEqual(len(shown), 2, text)
+        self.assertIn(os.path.join(self.base, b"R/d/x.bin") + b"  [Identical]\n", text)
+        self.assertNotIn(b"SameFile", text)
+
+
 class UsageTest(unittest.TestCase):
     def test_bad_usage_exits_two_with_a_message(self):
         for args in ([], ["scan"], ["scan", "--json"], ["scan", "--bogus", "/tmp"], ["list", "/tmp"],
