@@ -39,7 +39,10 @@ int Usage(std::FILE* stream, int status)
                "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
                "a tab as \\t, a carriage return as \\r, and other control characters and bytes that are not\n"
                "UTF-8 as \\xHH; --json keeps them exact.\n"
-               "Exit status: 0 when every root completed, 1 when any did not, 2 for bad usage,\n"
+               "A ROOT that is the folder of another ROOT (typed again, or through a link or a bind mount), or\n"
+               "lies inside another ROOT whose walk reaches it, is not scanned twice: a line on standard error\n"
+               "names it, and the report lists only the roots scanned.\n"
+               "Exit status: 0 when every root scanned completed, 1 when any did not, 2 for bad usage,\n"
                "3 when the report could not be written.\n",
                stream);
     return status;
