@@ -1,5 +1,6 @@
 #include "cli/ScanCommand.h"
 
+#include "platform/FileStatus.h"
 #include "results/ScanReport.h"
 #include "results/TextEncoding.h"
 #include "results/CategorySummary.h"
@@ -9,6 +10,7 @@
 #include "scan/ScanRoot.h"
 #include "scan/WorkerTable.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -104,6 +107,123 @@ std::string WithoutDotParts(const std::string& path)
     return clean;
 }
 
+// How a root relates to another root whose walk already takes in every file below it.
+enum class Overlap { None, GivenTwice, SameFolder, Inside };
+
+struct RootOverlap {
+    Overlap kind = Overlap::None;
+    std::size_t other = 0; // the root that takes it in
+};
+
+struct RootFolder {
+    RootPaths paths;
+    // Of the walked folder; nullopt where it cannot be queried or is no folder, whose walk then fails on its own.
+    std::optional<platform::FileStatus> status;
+};
+
+RootFolder LocateRoot(const std::string& typed)
+{
+    RootFolder root{ResolveRootPaths(typed), std::nullopt};
+    std::error_code error;
+    std::optional<platform::FileStatus> status =
+        platform::GetFileStatus(root.paths.walked, platform::FollowLinks::Yes, error);
+    if (status && status->type == platform::FileType::Directory)
+        root.status = status;
+    return root;
+}
+
+// The root whose walk takes in the folder of roots[i], found by the folder's identity (device and inode) rather
+// than by its path alone, so that a bind mount of a root counts as that root. Every folder on the way up from
+// roots[i] to the other root must be one that walk enters: a mount, another file system, an excluded name or a
+// folder that cannot be listed stops the walk there, and what lies below would be lost if it were left out.
+// Of several roots the outermost is taken; of roots of the very same folder, the first given.
+RootOverlap DirectOverlap(const std::vector<RootFolder>& roots, std::size_t i, const ScanFilters& filters)
+{
+    const RootFolder& root = roots[i];
+    for (std::size_t j = 0; j < i; ++j) {
+        if (roots[j].paths.walked == root.paths.walked)
+            return {roots[j].paths.shown == root.paths.shown ? Overlap::GivenTwice : Overlap::SameFolder, j};
+    }
+    if (!root.status)
+        return {};
+    RootOverlap found;
+    std::string folder = root.paths.walked;
+    platform::FileStatus status = *root.status;
+    for (bool itself = true;; itself = false) {
+        for (std::size_t j = 0; j < roots.size(); ++j) {
+            const std::optional<platform::FileStatus>& other = roots[j].status;
+            if (j == i || (itself && j > i) || !other || other->device != status.device || other->inode != status.inode)
+                continue;
+            found = {itself ? Overlap::SameFolder : Overlap::Inside, j};
+            break;
+        }
+        if (folder == "/" || status.mountRoot)
+            break;
+        const std::size_t nameStart = folder.rfind('/', folder.size() - 2) + 1;
+        if (filters.ExcludesFolder(std::string_view(folder).substr(nameStart, folder.size() - 1 - nameStart)))
+            break;
+        const std::string parent = folder.substr(0, nameStart);
+        std::error_code error;
+        const std::optional<platform::FileStatus> parentStatus =
+            platform::GetFileStatus(parent, platform::FollowLinks::No, error);
+        if (!parentStatus || parentStatus->device != status.device ||
+            ::faccessat(AT_FDCWD, parent.c_str(), R_OK | X_OK, AT_EACCESS) != 0)
+            break;
+        folder = parent;
+        status = *parentStatus;
+    }
+    return found;
+}
+
+// For every root, the root that is scanned in its place, if any. A root can be taken in by one that is itself
+// taken in by a third; the report names the one that is scanned.
+std::vector<RootOverlap> FindOverlaps(const std::vector<RootFolder>& roots, const ScanFilters& filters)
+{
+    std::vector<RootOverlap> direct;
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        direct.push_back(DirectOverlap(roots, i, filters));
+    std::vector<RootOverlap> overlaps = direct;
+    for (RootOverlap& overlap : overlaps) {
+        // Bind mounts can make folders contain each other; rather than leave out every root of such a loop, each
+        // is scanned.
+        std::size_t steps = 0;
+        while (overlap.kind != Overlap::None && direct[overlap.other].kind != Overlap::None) {
+            const RootOverlap next = direct[overlap.other];
+            if (++steps > roots.size()) {
+                overlap = {};
+                break;
+            }
+            if (overlap.kind == Overlap::Inside || next.kind == Overlap::Inside)
+                overlap.kind = Overlap::Inside;
+            else if (overlap.kind != next.kind)
+                overlap.kind = Overlap::SameFolder;
+            overlap.other = next.other;
+        }
+    }
+    return overlaps;
+}
+
+void SayNotScanned(std::FILE* err, const RootFolder& root, const RootOverlap& overlap, const RootFolder& other)
+{
+    const std::string shown = EscapeForTerminal(root.paths.shown);
+    const std::string otherShown = EscapeForTerminal(other.paths.shown);
+    switch (overlap.kind) {
+    case Overlap::GivenTwice:
+        std::fprintf(err, "ferrulo-cli: %s is given more than once; not scanned again.\n", shown.c_str());
+        break;
+    case Overlap::SameFolder:
+        std::fprintf(err, "ferrulo-cli: %s is the same folder as %s, which is scanned already; not scanned again.\n",
+                     shown.c_str(), otherShown.c_str());
+        break;
+    case Overlap::Inside:
+        std::fprintf(err, "ferrulo-cli: %s is inside %s, which is scanned already; not scanned again.\n", shown.c_str(),
+                     otherShown.c_str());
+        break;
+    case Overlap::None:
+        break;
+    }
+}
+
 } // namespace
 
 RootPaths ResolveRootPaths(const std::string& typed)
@@ -142,11 +262,22 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
     const auto sink = std::make_shared<TerminalRowSink>();
     WorkerTable table(index);
     table.SetScanFilters(options.filters);
+    std::vector<RootFolder> roots;
+    for (const std::string& typed : options.roots)
+        roots.push_back(LocateRoot(typed));
+    // A folder walked twice would list each of its files as a duplicate of itself.
+    const std::vector<RootOverlap> overlaps = FindOverlaps(roots, options.filters);
+    std::size_t rootsToScan = 0;
     std::vector<RootPaths> started;
-    for (std::size_t row = 0; row < options.roots.size(); ++row) {
-        RootPaths paths = ResolveRootPaths(options.roots[row]);
+    for (std::size_t row = 0; row < roots.size(); ++row) {
+        const RootPaths& paths = roots[row].paths;
+        if (overlaps[row].kind != Overlap::None) {
+            SayNotScanned(err, roots[row], overlaps[row], roots[overlaps[row].other]);
+            continue;
+        }
+        ++rootsToScan;
         if (table.StartRootWorker(static_cast<std::int32_t>(row), paths.walked, table.MakeRowId(), sink))
-            started.push_back(std::move(paths));
+            started.push_back(paths);
         else
             std::fprintf(err, "Too many roots: %s is not scanned.\n", EscapeForTerminal(paths.shown).c_str());
     }
@@ -193,7 +324,7 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         allCompleted = allCompleted && result.state == static_cast<std::int32_t>(ScanState::Completed);
         results.push_back(std::move(result));
     }
-    if (table.size() < options.roots.size())
+    if (table.size() < rootsToScan)
         allCompleted = false;
 
     RecountCategoryDuplicates(index.groups, index.categories);

@@ -19,9 +19,11 @@ struct ScanCommandOptions {
     ScanFilters filters;
 };
 
-// Scans every root at once on a worker each, into the process-wide index, and prints the report.
+// Scans every root at once on a worker each, into the process-wide index, and prints the report. A root that is
+// the folder of an earlier root, or lies inside a root whose walk reaches it, is not scanned, lest its files be
+// listed as duplicates of themselves; a line on `err` says so, and the report lists only the roots scanned.
 // `interrupted` is polled while the workers run: once set, every worker is asked to stop and the results
-// found so far are still printed. Returns 0 when every root COMPLETED, 1 otherwise, and
+// found so far are still printed. Returns 0 when every root scanned COMPLETED, 1 otherwise, and
 // ReportNotWrittenStatus when the report could not be written whole (a message then goes to `err`).
 int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
                    const std::atomic<bool>& interrupted);

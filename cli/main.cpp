@@ -29,7 +29,8 @@ int Usage(std::FILE* stream, int status)
                "Scans every ROOT folder at once and lists the files that share a name.\n"
                "  --json              print the result as one JSON document\n"
                "  --verify            compare every duplicate's content with its original\n"
-               "                      (Identical, Differs or Unreadable)\n"
+               "                      (Identical, Differs, Unreadable, or Same file when it is the\n"
+               "                      original's own file under another name; SameFile in JSON)\n"
                "  --exclude PATTERN   do not enter folders whose name matches the shell PATTERN\n"
                "                      (\"*\", \"?\", \"[...]\"); may be given several times\n"
                "  --min-size BYTES    leave out files smaller than BYTES\n"
@@ -38,7 +39,10 @@ int Usage(std::FILE* stream, int status)
                "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
                "a tab as \\t, a carriage return as \\r, and other control characters and bytes that are not\n"
                "UTF-8 as \\xHH; --json keeps them exact.\n"
-               "Exit status: 0 when every root completed, 1 when any did not, 2 for bad usage,\n"
+               "A ROOT that is the folder of another ROOT (typed again, or through a link or a bind mount), or\n"
+               "lies inside another ROOT whose walk reaches it, is not scanned twice: a line on standard error\n"
+               "names it, and the report lists only the roots scanned.\n"
+               "Exit status: 0 when every root scanned completed, 1 when any did not, 2 for bad usage,\n"
                "3 when the report could not be written.\n",
                stream);
     return status;

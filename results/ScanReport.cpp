@@ -161,12 +161,14 @@ std::vector<ContentState> KnownContent(const DuplicateGroup& group, const Report
     return states;
 }
 
-std::string ContentText(const std::vector<ContentState>& states, std::optional<std::size_t> original, std::size_t i)
+// `wordFor` is ContentStateText for people or ContentStateName for JSON readers.
+std::string ContentText(const std::vector<ContentState>& states, std::optional<std::size_t> original, std::size_t i,
+                        const char* (*wordFor)(ContentState))
 {
     if (original == i)
         return "Original";
     const ContentState state = i < states.size() ? states[i] : ContentState::Unchecked;
-    return state == ContentState::Unchecked ? "Unchecked" : ContentStateText(state);
+    return state == ContentState::Unchecked ? "Unchecked" : wordFor(state);
 }
 
 
@@ -283,7 +285,7 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             AppendMemberPath(path, index.folders, *group, group->members[i]);
             out << EscapeForTerminal(path) << (isOriginal ? "  (original)" : "");
             if (options.verify && !isOriginal)
-                out << "  [" << ContentText(states, original, i) << "]";
+                out << "  [" << ContentText(states, original, i, ContentStateText) << "]";
             out << "\n";
         }
     }
@@ -357,7 +359,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
                 options.verify ? CompareGroup(index, *group, original) : KnownContent(*group, options);
             out << ", \"content\": [";
             for (std::size_t i = 0; i < group->members.size(); ++i)
-                out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i));
+                out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i, ContentStateName));
             out << "]";
         }
         out << "}";

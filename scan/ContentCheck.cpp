@@ -135,10 +135,17 @@ const char* ContentStateText(ContentState state)
         return "Differs";
     case ContentState::Unreadable:
         return "Unreadable";
+    case ContentState::SameFile:
+        return "Same file";
     case ContentState::Unchecked:
         break;
     }
     return "";
+}
+
+const char* ContentStateName(ContentState state)
+{
+    return state == ContentState::SameFile ? "SameFile" : ContentStateText(state);
 }
 
 bool TakeFileSnapshot(const std::string& path, FileSnapshot& snapshot, std::string* reason)
@@ -183,7 +190,7 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
         return results;
     }
 
-    // Sizes first: a file of another size differs, and costs no reading.
+    // Status first: the original's own file and a file of another size cost no reading.
     std::vector<std::size_t> sameSize;
     for (std::size_t i = 0; i < duplicates.size(); ++i) {
         ContentVerdict& verdict = results[i];
@@ -191,6 +198,8 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
         std::string reason;
         if (!TakeFileSnapshot(duplicates[i], verdict.member, &reason)) {
             unreadable(i, reason);
+        } else if (verdict.member.device == originalBefore.device && verdict.member.inode == originalBefore.inode) {
+            verdict.state = ContentState::SameFile;
         } else if (verdict.member.size != originalBefore.size) {
             verdict.state = ContentState::Differs;
         } else {
@@ -216,6 +225,11 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
             std::string reason;
             if (!candidate.file.Open(duplicates[candidate.index], reason)) {
                 unreadable(candidate.index, reason);
+                candidate.live = false;
+            } else if (candidate.file.snapshot.device == original.snapshot.device &&
+                       candidate.file.snapshot.inode == original.snapshot.inode) {
+                // Made a link to the original since its status was read: its bytes would match and prove nothing.
+                results[candidate.index].state = ContentState::SameFile;
                 candidate.live = false;
             } else if (candidate.file.snapshot.size != original.snapshot.size) {
                 results[candidate.index].state = ContentState::Differs;

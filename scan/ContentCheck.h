@@ -15,10 +15,16 @@ enum class ContentState : std::uint8_t {
     Identical,  // same size, and every byte compared equal
     Differs,    // another size, or a byte that differs
     Unreadable, // either file could not be opened or read whole, or changed while it was read
+    // The original itself under another name (a hard link, a symbolic link, a folder reached twice): deleting
+    // it as a copy would delete the original, so it is never Identical.
+    SameFile,
 };
 
-// The column text: "Identical", "Differs", "Unreadable", or "" when unchecked.
+// The column text: "Identical", "Differs", "Unreadable", "Same file", or "" when unchecked.
 const char* ContentStateText(ContentState state);
+// The name in JSON reports, one word without blanks: "Identical", "Differs", "Unreadable", "SameFile", or ""
+// when unchecked.
+const char* ContentStateName(ContentState state);
 
 // What a file looked like when it was compared; a verdict holds only while both files still look the same.
 struct FileSnapshot {
@@ -48,7 +54,8 @@ struct ContentCheckProgress {
     std::string currentPath;
 };
 
-// Compares every path of `duplicates` with `originalPath`. Files of another size differ without being read.
+// Compares every path of `duplicates` with `originalPath`. A path that leads to the original's file (same device
+// and inode, links followed) is SameFile, and files of another size differ, both without being read.
 // Files of the same size are read side by side with the original, a large block at a time, each byte
 // compared as it is read and each file hashed on the way (XXH3-128), so that every file is read once and a
 // match is proven by its bytes, not by its hash alone. A file that changes while it is read, or cannot be

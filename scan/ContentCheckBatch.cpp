@@ -77,6 +77,9 @@ ContentCheckCounts ContentCheckBatch::Counts() const
             case ContentState::Unreadable:
                 ++counts.unreadable;
                 break;
+            case ContentState::SameFile:
+                ++counts.sameFile;
+                break;
             case ContentState::Unchecked:
                 ++counts.unchecked;
                 break;

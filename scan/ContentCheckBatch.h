@@ -28,6 +28,7 @@ struct ContentCheckCounts {
     std::size_t identical = 0;
     std::size_t differs = 0;
     std::size_t unreadable = 0;
+    std::size_t sameFile = 0;
     std::size_t unchecked = 0;
 };
 

@@ -129,6 +129,8 @@ void CMainFrame::OnContentCheckFinished(bool cancelled)
                               .arg(counts.identical)
                               .arg(counts.differs)
                               .arg(counts.unreadable);
+        if (counts.sameFile > 0)
+            summary += tr(" %1 the original itself under another name.").arg(counts.sameFile);
         if (counts.unchecked > 0)
             summary += tr(" %1 not compared.").arg(counts.unchecked);
         outputWnd()->InsertMainLine(summary);

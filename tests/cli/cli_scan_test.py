@@ -171,15 +171,6 @@ class ScanReportTest(TreeFixture):
         self.assertIn(b"      " + os.path.join(self.base, b"B/x/a.txt") + b"\n", text)
         self.assertIn(b"COMPLETED", text)
 
-    def test_root_inside_another_root_is_scanned_twice(self):
-        self.build_tree()
-        inner = os.path.join(self.base, b"A/sub")
-        result, document = self.scan_json([self.roots[0], inner])
-        self.assertEqual(result.returncode, 0, result.stderr)
-        photo = [g for g in document["groups"] if g["name"] == "Photo.JPG"][0]
-        path = os.path.join(self.base, b"A/sub/Photo.JPG")
-        self.assertEqual(member_bytes(photo, "members"), [path, path])
-
     def test_bad_roots_end_with_errors_and_exit_status_one(self):
         self.build_tree()
         cases = {
@@ -315,6 +306,152 @@ class ScanReportTest(TreeFixture):
         self.assertEqual(result.returncode, 0, result.stderr)
         document = json.loads(result.stdout)
         self.assertEqual(document["roots"][0]["path"].encode(), os.path.join(self.base, b"A/"))
+
+
+def same_file(a, b):
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
+class OverlappingRootsTest(TreeFixture):
+    """A folder given twice, or inside another root, is walked once: no file is listed as a duplicate of
+    itself, and a script that deletes what the report calls "Identical" never deletes the original."""
+
+    def setUp(self):
+        super().setUp()
+        self.make_file(b"R/a/x.bin", 100, pause=0.02)
+        self.make_file(b"R/b/x.bin", 100)
+        self.make_file(b"R/ab/x.bin", 100)
+        self.make_file(b"R/a/skip/in/y.txt", 5)
+        self.make_file(b"R/b/y.txt", 5)
+        os.symlink(b"R", self.path(b"to-R"))
+
+    def path(self, relative):
+        return os.path.join(self.base, relative)
+
+    def shown(self, relative):
+        return os.fsdecode(self.path(relative)) + "/"
+
+    def skipped_line(self, skipped, relation, kept=None):
+        if relation == "twice":
+            return "ferrulo-cli: %s is given more than once; not scanned again." % self.shown(skipped)
+        return "ferrulo-cli: %s is %s %s, which is scanned already; not scanned again." % (
+            self.shown(skipped), "inside" if relation == "inside" else "the same folder as", self.shown(kept))
+
+    def check_scan(self, roots, scanned, skipped, extra=()):
+        """Scans with --verify in both formats: exit status 0, the roots walked, one line per root left out,
+        and every group's original listed once, with no other name of the original's file called Identical."""
+        args = ["--verify", *extra, *[os.fsdecode(self.path(r)) for r in roots]]
+        result = run_cli("scan", "--json", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.decode().splitlines(), skipped)
+        document = json.loads(result.stdout)
+        self.assertEqual([r["path"] for r in document["roots"]], [self.shown(r) for r in scanned])
+        self.assertTrue(all(r["state"] == "COMPLETED" for r in document["roots"]))
+        text = run_cli("scan", *args)
+        self.assertEqual((text.returncode, text.stderr.decode().splitlines()), (0, skipped))
+        for group in document["groups"]:
+            members = member_bytes(group, "members")
+            original = group["original"].encode()
+            self.assertEqual(len(members), len(set(members)), members)
+            for member, content in zip(members, group["content"]):
+                if member == original:
+                    self.assertEqual(content, "Original")
+                else:
+                    self.assertEqual(content == "SameFile", same_file(member, original), (member, content))
+        # Where two names of a file tie for the original, either may be it, so the text report is read alone.
+        groups = []
+        for line in text.stdout.split(b"\nGroups:\n")[1].split(b"\n"):
+            if line.startswith(b"    "):
+                groups[-1].append(line[len(b"    * "):])
+            elif line:
+                groups.append([])
+        self.assertEqual(len(groups), len(document["groups"]))
+        for members in groups:
+            original = [m[:-len(b"  (original)")] for m in members if m.endswith(b"  (original)")][0]
+            for path, _, content in (m.partition(b"  [") for m in members if not m.endswith(b"  (original)")):
+                self.assertNotEqual(path, original)
+                self.assertEqual(content == b"Same file]", same_file(path, original), (path, content))
+        return document
+
+    def test_a_root_inside_another_or_given_twice_is_scanned_once(self):
+        cases = [
+            # (label, roots, roots scanned, lines on standard error, extra options)
+            ("inner after outer", [b"R", b"R/a"], [b"R"], [self.skipped_line(b"R/a", "inside", b"R")], ()),
+            ("inner before outer", [b"R/a", b"R"], [b"R"], [self.skipped_line(b"R/a", "inside", b"R")], ()),
+            ("two levels", [b"R/a/skip", b"R", b"R/a"], [b"R"],
+             [self.skipped_line(b"R/a/skip", "inside", b"R"), self.skipped_line(b"R/a", "inside", b"R")], ()),
+            ("same root twice", [b"R", b"R"], [b"R"], [self.skipped_line(b"R", "twice")], ()),
+            ("same folder through a link", [b"R", b"to-R"], [b"R"],
+             [self.skipped_line(b"to-R", "same", b"R")], ()),
+            ("inside through a link", [b"to-R", b"R/a/../b"], [b"to-R"],
+             [self.skipped_line(b"R/a/../b", "inside", b"to-R")], ()),
+            # Not inside: a name that merely starts like the other root's.
+            ("sibling with a longer name", [b"R/a", b"R/ab"], [b"R/a", b"R/ab"], [], ()),
+            # The outer root's walk does not enter an excluded folder, so what lies below it is walked on its own.
+            ("inside an excluded folder", [b"R", b"R/a/skip/in"], [b"R", b"R/a/skip/in"], [], ("--exclude", "skip")),
+        ]
+        documents = {}
+        for label, roots, scanned, skipped, extra in cases:
+            with self.subTest(label):
+                documents[label] = self.check_scan(roots, scanned, skipped, extra)
+        # Each file once, and the true copies still proven identical.
+        x = [g for g in documents["inner after outer"]["groups"] if g["name"] == "x.bin"][0]
+        self.assertEqual(sorted(member_bytes(x, "members")),
+                         [self.path(p) for p in (b"R/a/x.bin", b"R/ab/x.bin", b"R/b/x.bin")])
+        self.assertEqual(x["content"].count("Identical"), 2)
+
+    def test_a_bind_mount_of_a_root_is_scanned_once(self):
+        if os.geteuid() != 0:
+            self.skipTest("bind mounts need root")
+        os.makedirs(self.path(b"M"))
+        os.makedirs(self.path(b"R/m"))
+        mounted = []
+        try:
+            for source, target in ((b"R/a", b"M"), (b"R/a", b"R/m")):
+                if subprocess.run(["mount", "--bind", self.path(source), self.path(target)],
+                                  capture_output=True).returncode != 0:
+                    self.skipTest("mount --bind is not permitted here")
+                mounted.append(self.path(target))
+            self.check_scan([b"R/a", b"M"], [b"R/a"], [self.skipped_line(b"M", "same", b"R/a")])
+            # A mount inside a root is not walked by that root: it is scanned on its own, and its files are the
+            # same files as those of the folder mounted there.
+            document = self.check_scan([b"R", b"R/m"], [b"R", b"R/m"], [])
+            x = [g for g in document["groups"] if g["name"] == "x.bin"][0]
+            self.assertIn("SameFile", x["content"])
+        finally:
+            # Before the tree is removed, which would otherwise reach through the mounts.
+            for target in reversed(mounted):
+                subprocess.run(["umount", target], check=True)
+
+
+class SameFileTest(TreeFixture):
+    def test_links_to_the_original_are_the_same_file_never_identical(self):
+        original = self.make_file(b"R/a/x.bin", 100, pause=0.02)
+        os.makedirs(os.path.join(self.base, b"R/b"))
+        os.link(original, os.path.join(self.base, b"R/b/x.bin"))
+        os.makedirs(os.path.join(self.base, b"R/c"))
+        os.symlink(b"../a/x.bin", os.path.join(self.base, b"R/c/x.bin"))
+        self.make_file(b"R/d/x.bin", 100)
+        root = os.fsdecode(os.path.join(self.base, b"R"))
+
+        result = run_cli("scan", "--json", "--verify", root)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        group = json.loads(result.stdout)["groups"][0]
+        states = {os.path.basename(os.path.dirname(p)): c for p, c in zip(member_bytes(group, "members"),
+                                                                           group["content"])}
+        # A hard link and a symbolic link share the original's times, so any of the three names may be it.
+        self.assertEqual(sorted(states[f] for f in (b"a", b"b", b"c")), ["Original", "SameFile", "SameFile"])
+        self.assertEqual(states[b"d"], "Identical")
+
+        text = run_cli("scan", "--verify", root).stdout
+        shown = [line for line in text.split(b"\n") for folder in (b"a", b"b", b"c")
+                 if line.endswith(os.path.join(b"R", folder, b"x.bin") + b"  [Same file]")]
+        self.assertEqual(len(shown), 2, text)
+        self.assertIn(os.path.join(self.base, b"R/d/x.bin") + b"  [Identical]\n", text)
+        self.assertNotIn(b"SameFile", text)
 
 
 class UsageTest(unittest.TestCase):

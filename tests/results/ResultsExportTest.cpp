@@ -86,11 +86,14 @@ protected:
         RecountCategoryDuplicates(index.groups, index.categories);
     }
 
-    // The second copy of each name is the duplicate; report.txt's was deleted; photo.jpg's content differs.
+    // The second copy of each name is the duplicate; report.txt's was deleted; photo.jpg's content differs;
+    // <script>x.txt's is the original under another name.
     static ContentState ContentOf(const DuplicateGroup& group, std::size_t member)
     {
         if (member == 0)
             return ContentState::Unchecked;
+        if (group.key == "<script>x.txt")
+            return ContentState::SameFile;
         return group.key == "photo.jpg" ? ContentState::Differs : ContentState::Identical;
     }
 
@@ -129,6 +132,9 @@ TEST_F(ResultsExportTest, CsvReadsBackRowForRow)
         if (row[0] == "photo.jpg" && row[3] == "duplicate") {
             EXPECT_EQ(row[5], "Differs");
         }
+        if (row[0] == "<script>x.txt" && row[3] == "duplicate") {
+            EXPECT_EQ(row[5], "Same file");
+        }
         if (!row[6].empty()) {
             sawHex = true;
             EXPECT_NE(row[6].find("e9"), std::string::npos);
@@ -162,6 +168,7 @@ groups = {g["name"]: g for g in doc["groups"]}
 assert len(groups) == 5, groups.keys()
 assert groups["report.txt"]["deleted"] == [False, True], groups["report.txt"]
 assert groups["photo.jpg"]["content"] == ["Original", "Differs"], groups["photo.jpg"]
+assert groups["<script>x.txt"]["content"] == ["Original", "SameFile"], groups["<script>x.txt"]
 assert groups["<script>x.txt"]["members"][1] == '/data/b,"quoted"/<script>x.txt'
 assert any("nameHex" in g for g in doc["groups"])
 assert doc["totals"]["duplicates"] == 5, doc["totals"]
@@ -173,7 +180,7 @@ class Cells(html.parser.HTMLParser):
         cells.append(data)
 Cells().feed(open(sys.argv[2], encoding="utf-8").read())
 assert '/data/b,"quoted"/<script>x.txt' in cells, cells
-assert "Deleted" in cells and "Differs" in cells
+assert "Deleted" in cells and "Differs" in cells and "Same file" in cells
 )";
     const std::string command = "python3 '" + check + "' '" + json + "' '" + html + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);

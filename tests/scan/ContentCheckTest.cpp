@@ -79,25 +79,64 @@ TEST_F(ContentCheckTest, FilesThatCannotBeReadAreNeverIdentical)
     root.WriteFile("empty-original", "");
     root.WriteFile("empty", "");
     root.MakeFolder("now-a-folder");
-    root.Link("original", "link-to-original");
     root.Link("nowhere", "broken-link");
-    const std::vector<std::string> paths{Path("missing"), Path("now-a-folder"), Path("broken-link"),
-                                         Path("link-to-original"), Path("original")};
+    const std::vector<std::string> paths{Path("missing"), Path("now-a-folder"), Path("broken-link")};
     const std::vector<ContentVerdict> verdicts = CompareWithOriginal(Path("original"), paths);
     EXPECT_EQ(verdicts[0].state, ContentState::Unreadable);
     EXPECT_NE(verdicts[0].reason.find("No such file or directory"), std::string::npos) << verdicts[0].reason;
     // A folder has another size than the file, or is no regular file: either way not identical.
     EXPECT_NE(verdicts[1].state, ContentState::Identical);
     EXPECT_EQ(verdicts[2].state, ContentState::Unreadable);
-    // The same file under two names has the same bytes; telling it apart is the deletion's business.
-    EXPECT_EQ(verdicts[3].state, ContentState::Identical);
-    EXPECT_EQ(verdicts[4].state, ContentState::Identical);
 
     EXPECT_EQ(CompareWithOriginal(Path("empty-original"), {Path("empty")})[0].state, ContentState::Identical);
 
     const std::vector<ContentVerdict> noOriginal = CompareWithOriginal(Path("gone"), {Path("original")});
     EXPECT_EQ(noOriginal[0].state, ContentState::Unreadable);
     EXPECT_NE(noOriginal[0].reason.find("original"), std::string::npos);
+}
+
+// A script that deletes every "Identical" copy would delete the original through any other name of its file.
+TEST_F(ContentCheckTest, TheOriginalUnderAnotherNameIsTheSameFileNeverIdentical)
+{
+    root.WriteFile("original", LargeContent());
+    root.WriteFile("copy", LargeContent());
+    ASSERT_EQ(::link(Path("original").c_str(), Path("hard-link").c_str()), 0);
+    root.Link("original", "symbolic-link");
+    root.Link("hard-link", "link-to-hard-link");
+    root.MakeFolder("folder").Link("..", "up");
+    struct Case {
+        std::string original;
+        std::string duplicate;
+        ContentState expected;
+    };
+    const std::vector<Case> cases{
+        {"original", "original", ContentState::SameFile},
+        {"original", "hard-link", ContentState::SameFile},
+        {"original", "symbolic-link", ContentState::SameFile},
+        {"original", "link-to-hard-link", ContentState::SameFile},
+        {"original", "folder/up/original", ContentState::SameFile},
+        {"symbolic-link", "hard-link", ContentState::SameFile},
+        {"hard-link", "copy", ContentState::Identical},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.original + " / " + test.duplicate);
+        const std::vector<ContentVerdict> verdicts = CompareWithOriginal(Path(test.original), {Path(test.duplicate)});
+        EXPECT_EQ(verdicts[0].state, test.expected) << verdicts[0].reason;
+        EXPECT_EQ(verdicts[0].hashed, test.expected == ContentState::Identical);
+    }
+
+    // Told from the status alone: a cancelled check, which reads nothing, still tells it.
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(CompareWithOriginal(Path("original"), {Path("hard-link")}, &cancel)[0].state, ContentState::SameFile);
+    // A stored verdict holds while the names still lead to the one file.
+    ContentVerdictCache cache;
+    EXPECT_EQ(cache.Check(Path("original"), Path("symbolic-link")).state, ContentState::SameFile);
+    EXPECT_EQ(cache.StateFor(Path("original"), Path("symbolic-link")), ContentState::SameFile);
+    // The link made to point at a true copy: no longer the same file.
+    ASSERT_EQ(::unlink(Path("symbolic-link").c_str()), 0);
+    root.Link("copy", "symbolic-link");
+    EXPECT_EQ(cache.StateFor(Path("original"), Path("symbolic-link")), ContentState::Unchecked);
+    EXPECT_EQ(cache.Check(Path("original"), Path("symbolic-link")).state, ContentState::Identical);
 }
 
 TEST_F(ContentCheckTest, ManySameSizeDuplicatesAreComparedInBatches)
