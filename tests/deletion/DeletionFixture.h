@@ -12,6 +12,9 @@
 #include "platform/FileRemover.h"
 #include "results/CategorySummary.h"
 #include "scan/GroupIndex.h"
+#include "scan/RootScanner.h"
+
+#include "../scan/RecordingSink.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +275,22 @@ public:
     std::string PathOf(const std::string& relativeFolder, const std::string& name) const
     {
         return FolderKey(relativeFolder) + name;
+    }
+
+    // Throws the index away and scans Root() for real, as a scan worker would.
+    void ScanForReal()
+    {
+        ClearIndex(index);
+        AssignCategoryNames(index.categories);
+        auto sink = std::make_shared<RecordingSink>();
+        ScanRoot root;
+        root.path = RootKey();
+        root.rowId = 1;
+        root.sink = sink;
+        root.SetState(ScanState::Running);
+        RunRootScan(index, root);
+        ASSERT_EQ(root.GetState(), ScanState::Finished);
+        FinishScan();
     }
 
     // What a finished scan does before anything is shown.
