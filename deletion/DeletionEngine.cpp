@@ -251,6 +251,8 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
             ++lastRun.keptSafe;
             if (verdict.state == ContentState::Unreadable)
                 WriteLine(UnreadablePrefix, path, verdict.reason.empty() ? "" : " (" + verdict.reason + ")");
+            else if (verdict.state == ContentState::SameFile)
+                WriteLine(SameAsOriginalPrefix, path);
             else
                 WriteLine(NotIdenticalPrefix, path);
             return FileOutcome::NotIdentical;

@@ -4,7 +4,7 @@
 
 #include "deletion/DeletionCommands.h"
 #include "deletion/OutputPaneDeletedLog.h"
-#include "deletion/TrashFileRemover.h"
+#include "platform/TrashFileRemover.h"
 #include "project/Settings.h"
 #include "results/CIterationsListFormView.h"
 #include "results/CListBoxCategories.h"
@@ -151,7 +151,7 @@ private:
     OutputPaneDeletedLog log;
     MembersViewAdapter membersView;
     GroupListAdapter groupList;
-    TrashFileRemover trash;
+    platform::TrashFileRemover trash;
     bool trashing = false;
 };
 

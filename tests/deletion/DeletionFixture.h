@@ -277,14 +277,14 @@ public:
         return FolderKey(relativeFolder) + name;
     }
 
-    // Throws the index away and scans Root() for real, as a scan worker would.
-    void ScanForReal()
+    // Throws the index away and scans `rootKey` (Root() by default) for real, as a scan worker would.
+    void ScanForReal(const std::string& rootKey = {})
     {
         ClearIndex(index);
         AssignCategoryNames(index.categories);
         auto sink = std::make_shared<RecordingSink>();
         ScanRoot root;
-        root.path = RootKey();
+        root.path = rootKey.empty() ? RootKey() : rootKey;
         root.rowId = 1;
         root.sink = sink;
         root.SetState(ScanState::Running);
