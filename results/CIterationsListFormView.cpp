@@ -227,6 +227,19 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
         std::error_code error;
         const std::optional<platform::FileStatus> status =
             platform::GetFileStatus(path, platform::FollowLinks::No, error);
+        row.isLink = member.IsLink();
+        if (status && member.fingerprint != 0) {
+            // Compared as a deletion will compare it; a fingerprint of 0 was never recorded (built by hand).
+            platform::FileStatus target = *status;
+            bool sameKind = status->type == (member.IsLink() ? platform::FileType::Symlink : platform::FileType::Regular);
+            if (sameKind && member.IsLink()) {
+                const auto followed = platform::GetFileStatus(path, platform::FollowLinks::Yes, error);
+                sameKind = followed.has_value();
+                if (followed)
+                    target = *followed;
+            }
+            row.changed = !sameKind || platform::FileFingerprint(target) != member.fingerprint;
+        }
         if (status) {
             row.exists = true;
             row.size = status->size;

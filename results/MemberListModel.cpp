@@ -141,7 +141,12 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
         case Description:
             if (!row->exists)
                 return row->reason;
-            return original ? QStringLiteral("Original") : QStringLiteral("Duplicate");
+            if (original)
+                return QStringLiteral("Original");
+            // A deletion refuses such a file: scanning again shows what it is now.
+            if (row->changed)
+                return QStringLiteral("Changed since the scan");
+            return row->isLink ? QStringLiteral("Link") : QStringLiteral("Duplicate");
         case Content:
             return original ? QString() : QString::fromLatin1(ContentStateText(row->content));
         default:

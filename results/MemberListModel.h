@@ -46,6 +46,8 @@ public:
         std::uint64_t size = 0;
         platform::FileTime created = 0, accessed = 0, modified = 0;
         QString reason; // the system's reason when the file could not be read
+        bool isLink = false;  // the scan met a symbolic link here
+        bool changed = false; // what is at the path now is not the file the scan saw
         // What the last content check found for this duplicate, while it still holds (never set on the original).
         ContentState content = ContentState::Unchecked;
     };

@@ -134,6 +134,7 @@ private slots:
     void scanThroughTheDialogThenDeleteAndCheckTheDisk();
     void safetyOptionsKeepWhatDiffersAndTrashTheRest();
     void compareContentsFillsTheColumnTheExportAndTheSafeDeletion();
+    void attacksAfterTheScanDeleteNothingUnscanned();
 
 private:
     QString Path(const QString& relative) const { return tree->filePath(relative); }
@@ -392,14 +393,25 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
 }
 
 // The Content column text of the listed member at `path`; "?" when no row shows that file.
-QString ContentShown(CMainFrame& frame, const QString& path)
+QString ColumnShown(CMainFrame& frame, const QString& path, int column)
 {
     CIterationsListFormView* view = frame.membersView();
     for (const QModelIndex& row : view->MemberRows()) {
         if (QFile::decodeName(row.data(int(MemberListModel::Role::FullPath)).toByteArray()) == path)
-            return row.siblingAtColumn(MemberListModel::Content).data().toString();
+            return row.siblingAtColumn(column).data().toString();
     }
     return QStringLiteral("?");
+}
+
+QString ContentShown(CMainFrame& frame, const QString& path)
+{
+    return ColumnShown(frame, path, MemberListModel::Content);
+}
+
+int CategoryOf(const std::string& name)
+{
+    const DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    return group != nullptr ? group->category : -1;
 }
 
 void EndToEndTest::CompareContents(CMainFrame& frame)
@@ -499,6 +511,81 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
              qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c3/report.txt")));
     CheckCountersAgainstARecount();
+}
+
+// Tried as an attacker would, through the window: a link among the duplicates, a folder swapped for a link, a
+// duplicate replaced by a new file, a group name holding a line feed; with the Trash. Nothing the scan did not
+// prove a duplicate leaves its place, and the members view says why a file will be refused.
+void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
+{
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // Files made within one clock tick tie on their times, and then the path decides: "1old" before "2new".
+    WriteFile(Path("r/1old/report.pdf"), "old");
+    WriteFile(Path("r/2new/report.pdf"), "new");
+    WriteFile(Path("r/2new/notes.txt"), "the only notes");
+    QDir().mkpath(Path("r/0links"));
+    QVERIFY(QFile::link("../2new/report.pdf", Path("r/0links/notes.txt")));
+    WriteFile(Path("r/a/x.txt"), "original x");
+    WriteFile(Path("r/b/x.txt"), "copy of x");
+    WriteFile(Path("outside/x.txt"), "never scanned");
+    WriteFile(Path("r/c/y.txt"), "original y");
+    WriteFile(Path("r/d/y.txt"), "copy of y");
+    WriteFile(Path("r/a/report\nfinal.pdf"), "final");
+    WriteFile(Path("r/c/report\nfinal.pdf"), "final copy");
+    WriteFile(Path("r/a/report"), "one alone");
+    WriteFile(Path("r/a/plan.pdf"), "plan");
+    WriteFile(Path("r/c/plan.pdf"), "plan copy");
+    WriteSetting(QStringLiteral("MoveToTrash"), 1);
+
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.show();
+    ScanThroughTheDialog(frame, {Path("r")});
+    if (QTest::currentTestFailed())
+        return;
+
+    SelectGroup(frame, CategoryOf("notes.txt"), "notes.txt");
+    QCOMPARE(ColumnShown(frame, Path("r/2new/notes.txt"), MemberListModel::Description), QStringLiteral("Original"));
+    QCOMPARE(ColumnShown(frame, Path("r/0links/notes.txt"), MemberListModel::Description), QStringLiteral("Link"));
+
+    // Deleting elsewhere in the category neither finishes the line-feed group's row nor touches "report".
+    SelectGroup(frame, CategoryOf("plan.pdf"), "plan.pdf");
+    CheckRows(frame, {1});
+    frame.deletionCommands()->SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    frame.commands()->action(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES)->trigger();
+    QVERIFY(!QFile::exists(Path("r/c/plan.pdf")));
+    QVERIFY(RowOfGroup(frame.duplicatesList(), "report\nfinal.pdf") >= 0);
+    QVERIFY(TheScanIndex().groups.Find("report") != nullptr);
+
+    // After the scan: b swapped for a link to a folder never scanned, d's copy saved anew.
+    QVERIFY(QDir(Path("r/b")).removeRecursively());
+    QVERIFY(QFile::link("../outside", Path("r/b")));
+    QVERIFY(QFile::remove(Path("r/d/y.txt")));
+    WriteFile(Path("r/d/y.txt"), "saved later");
+    SelectGroup(frame, CategoryOf("y.txt"), "y.txt");
+    QCOMPARE(ColumnShown(frame, Path("r/d/y.txt"), MemberListModel::Description),
+             QStringLiteral("Changed since the scan"));
+
+    DeleteAllDuplicatesConfirmed(frame);
+
+    for (const char* kept : {"r/1old/report.pdf", "r/2new/notes.txt", "r/a/x.txt", "outside/x.txt", "r/c/y.txt",
+                             "r/d/y.txt", "r/a/report\nfinal.pdf", "r/a/report"})
+        QVERIFY2(QFile::exists(Path(kept)), kept);
+    QVERIFY(!QFileInfo(Path("r/0links/notes.txt")).isSymLink());
+    QVERIFY(!QFile::exists(Path("r/2new/report.pdf")));
+    QVERIFY(!QFile::exists(Path("r/c/report\nfinal.pdf")));
+    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    QVERIFY2(lines.contains("Could not delete file: " + Path("r/b/x.txt") + " (the folder changed since the scan)"),
+             qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("Could not delete file: " + Path("r/d/y.txt") + " (the file changed since the scan)"));
+    // The Trash holds the link as a link, and no original.
+    QVERIFY(QFileInfo(dataHome.filePath("Trash/files/notes.txt")).isSymLink());
+    QVERIFY(QFile::exists(Path("r/2new/notes.txt")));
+    QVERIFY(!QFile::exists(dataHome.filePath("Trash/files/x.txt")));
+    QVERIFY(!QFile::exists(dataHome.filePath("Trash/files/y.txt")));
+    CheckCountersAgainstARecount();
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_MAIN(EndToEndTest)
