@@ -191,15 +191,20 @@ std::vector<Fault> Faults()
              // What shows at the path now is the mounted file, not the scanned one.
              return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
          }});
+    auto linkVictimToOriginal = [=](ScannedTree& t, bool symbolic) {
+        ::unlink(victim(t).c_str());
+        if (symbolic) {
+            testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
+                .Link("../a/photo.jpg", "photo.jpg");
+            return true;
+        }
+        return ::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) == 0;
+    };
     // Scanned as a hard link or a symbolic link to the original: the original itself under another name.
     for (const bool symbolic : {false, true}) {
         faults.push_back({symbolic ? "symbolic link to the original" : "hard link to the original",
                           [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                              ::unlink(victim(t).c_str());
-                              if (symbolic)
-                                  testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
-                                      .Link("../a/photo.jpg", "photo.jpg");
-                              else if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
+                              if (!linkVictimToOriginal(t, symbolic))
                                   return std::nullopt;
                               t.Rescan("b", "photo.jpg");
                               return FaultSetup{victim(t), Victim::Stays,
@@ -209,11 +214,7 @@ std::vector<Fault> Faults()
         faults.push_back({symbolic ? "replaced by a symbolic link to the original after the scan"
                                    : "replaced by a hard link to the original after the scan",
                           [=](ScannedTree& t, ScriptedRemover&, Undo&) -> std::optional<FaultSetup> {
-                              ::unlink(victim(t).c_str());
-                              if (symbolic)
-                                  testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY))
-                                      .Link("../a/photo.jpg", "photo.jpg");
-                              else if (::link(t.PathOf("a", "photo.jpg").c_str(), victim(t).c_str()) != 0)
+                              if (!linkVictimToOriginal(t, symbolic))
                                   return std::nullopt;
                               return FaultSetup{victim(t), Victim::Stays, FileChangedLine(victim(t))};
                           }});
