@@ -16,7 +16,6 @@
 #include "shell/CommandSet.h"
 
 #include <QAction>
-#include <QFile>
 #include <QPointer>
 
 namespace
