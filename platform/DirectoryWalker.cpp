@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,14 +55,12 @@ struct OpenFolderIdentity {
 
 std::error_code IdentifyOpenFolder(int fd, OpenFolderIdentity& identity)
 {
-    struct statx buffer {
-    };
-    if (CurrentSystemCalls().queryStatus(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &buffer) !=
-        0)
-        return LastError();
-    identity.device = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
-    identity.inode = buffer.stx_ino;
-    identity.mountRoot = FileStatusFromStatx(buffer).mountRoot;
+    FileStatus status;
+    if (const std::error_code error = QueryFileStatus(fd, "", FollowLinks::No, status))
+        return error;
+    identity.device = status.device;
+    identity.inode = status.inode;
+    identity.mountRoot = status.mountRoot;
     return {};
 }
 

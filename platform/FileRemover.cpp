@@ -5,16 +5,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#ifndef STATX_ATTR_MOUNT_ROOT
-#define STATX_ATTR_MOUNT_ROOT 0x00002000
-#endif
 
 namespace platform
 {
@@ -54,22 +48,21 @@ public:
     }
 };
 
-struct OpenedIdentity {
-    FolderIdentity identity;
-    bool directory = false;
-    bool mountRoot = false;
-};
-
-std::error_code IdentifyDescriptor(int fd, OpenedIdentity& opened)
+// Closes `fd` and hands `why` to the caller's error: the way down ends here.
+int Refuse(int fd, std::error_code why, std::error_code& error)
 {
-    struct statx buffer {
-    };
-    if (CurrentSystemCalls().queryStatus(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &buffer) !=
-        0)
-        return LastError();
-    opened.identity = FolderIdentity{makedev(buffer.stx_dev_major, buffer.stx_dev_minor), buffer.stx_ino};
-    opened.directory = S_ISDIR(buffer.stx_mode);
-    opened.mountRoot = (buffer.stx_attributes_mask & buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    CloseDescriptor(fd);
+    error = why;
+    return -1;
+}
+
+// Whether the folder open as `fd` is the one the scan recorded; its status is left in `status`.
+std::error_code CheckFolder(int fd, const FolderIdentity& expected, FileStatus& status)
+{
+    if (const std::error_code error = QueryFileStatus(fd, "", FollowLinks::No, status))
+        return error;
+    if (expected.Known() && FolderIdentity{status.device, status.inode} != expected)
+        return RemovalError::FolderChanged;
     return {};
 }
 
@@ -109,17 +102,11 @@ int OpenBelowStepByStep(int rootFd, std::uint64_t rootDevice, std::string_view b
             if (fd != rootFd)
                 CloseDescriptor(fd);
             fd = child;
-            OpenedIdentity opened;
-            if (const std::error_code identifyError = IdentifyDescriptor(fd, opened)) {
-                error = identifyError;
-                CloseDescriptor(fd);
-                return -1;
-            }
-            if (!opened.directory || opened.identity.device != rootDevice || opened.mountRoot) {
-                error = RemovalError::FolderChanged;
-                CloseDescriptor(fd);
-                return -1;
-            }
+            FileStatus status;
+            if (const std::error_code identifyError = QueryFileStatus(fd, "", FollowLinks::No, status))
+                return Refuse(fd, identifyError, error);
+            if (status.type != FileType::Directory || status.device != rootDevice || status.mountRoot)
+                return Refuse(fd, RemovalError::FolderChanged, error);
         }
         start = end + 1;
     }
@@ -157,17 +144,9 @@ int OpenScannedFolder(const ScannedFolder& folder, std::error_code& error)
     const int rootFd = OpenFolderForCalls(rootPath, error);
     if (rootFd < 0)
         return -1;
-    OpenedIdentity root;
-    if (const std::error_code identifyError = IdentifyDescriptor(rootFd, root)) {
-        error = identifyError;
-        CloseDescriptor(rootFd);
-        return -1;
-    }
-    if (hasRoot && folder.root.Known() && root.identity != folder.root) {
-        error = RemovalError::FolderChanged;
-        CloseDescriptor(rootFd);
-        return -1;
-    }
+    FileStatus root;
+    if (const std::error_code rootError = CheckFolder(rootFd, hasRoot ? folder.root : FolderIdentity(), root))
+        return Refuse(rootFd, rootError, error);
 
     std::string_view below = folder.key.substr(rootPath.size());
     while (!below.empty() && below.back() == '/')
@@ -189,26 +168,18 @@ int OpenScannedFolder(const ScannedFolder& folder, std::error_code& error)
             }
         }
         if (fd < 0 && (below.size() >= PATH_MAX || error == std::errc::function_not_supported ||
-                            error == std::errc::operation_not_permitted)) {
+                       error == std::errc::operation_not_permitted)) {
             error.clear();
-            fd = OpenBelowStepByStep(rootFd, root.identity.device, below, error);
+            fd = OpenBelowStepByStep(rootFd, root.device, below, error);
         }
         CloseDescriptor(rootFd);
         if (fd < 0)
             return -1;
     }
 
-    OpenedIdentity opened;
-    if (const std::error_code identifyError = IdentifyDescriptor(fd, opened)) {
-        error = identifyError;
-        CloseDescriptor(fd);
-        return -1;
-    }
-    if (opened.identity != folder.folder) {
-        error = RemovalError::FolderChanged;
-        CloseDescriptor(fd);
-        return -1;
-    }
+    FileStatus opened;
+    if (const std::error_code folderError = CheckFolder(fd, folder.folder, opened))
+        return Refuse(fd, folderError, error);
     return fd;
 }
 

@@ -98,7 +98,8 @@ std::error_code QueryFileStatus(int dirFd, const char* path, FollowLinks follow,
 {
     struct statx buffer {
     };
-    if (CurrentSystemCalls().queryStatus(dirFd, path, StatusQueryFlags(follow), StatusQueryMask(), &buffer) != 0)
+    const int flags = StatusQueryFlags(follow) | (*path == '\0' ? AT_EMPTY_PATH : 0);
+    if (CurrentSystemCalls().queryStatus(dirFd, path, flags, StatusQueryMask(), &buffer) != 0)
         return std::error_code(errno, std::generic_category());
     status = FileStatusFromStatx(buffer);
     return {};

@@ -55,8 +55,8 @@ FileStatus FileStatusFromStatx(const struct statx& buffer);
 // case of four billion.
 std::uint32_t FileFingerprint(const FileStatus& status);
 
-// Status of `path` relative to the folder open as `dirFd` (AT_FDCWD for the working folder). Returns the
-// failure of the query, leaving `status` as it was.
+// Status of `path` relative to the folder open as `dirFd` (AT_FDCWD for the working folder); an empty `path`
+// describes what `dirFd` itself is open as. Returns the failure of the query, leaving `status` as it was.
 std::error_code QueryFileStatus(int dirFd, const char* path, FollowLinks follow, FileStatus& status);
 
 // Status of `path`; nullopt with `error` set when the query fails.

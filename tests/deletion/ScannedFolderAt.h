@@ -21,7 +21,7 @@ inline platform::FolderIdentity FolderIdentityOf(const std::string& path)
     if (fd < 0)
         return {};
     platform::FileStatus status;
-    const bool known = !platform::QueryFileStatus(fd, ".", platform::FollowLinks::Yes, status);
+    const bool known = !platform::QueryFileStatus(fd, "", platform::FollowLinks::No, status);
     ::close(fd);
     return known ? platform::FolderIdentity{status.device, status.inode} : platform::FolderIdentity{};
 }
