@@ -44,11 +44,6 @@ void MarkDeleted(DuplicateGroup& group, std::size_t position)
     ++group.deletedCount;
 }
 
-bool IsOriginalMember(const DuplicateGroup& group, GroupMember member)
-{
-    return member.FolderId() == group.originalFolderId;
-}
-
 } // namespace
 
 std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText)
@@ -132,7 +127,7 @@ void DeletionEngine::WriteLine(std::string_view prefix, std::string_view path, s
 
 bool DeletionEngine::IsOriginal(const DuplicateGroup& group, GroupMember member) const
 {
-    return IsOriginalMember(group, member);
+    return member.FolderId() == group.originalFolderId;
 }
 
 const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const DuplicateGroup& group)
@@ -165,16 +160,21 @@ const DeletionEngine::OriginalState& DeletionEngine::CheckOriginal(const Duplica
     return original;
 }
 
-DeletionEngine::FileOutcome DeletionEngine::FailureOutcome(std::string_view path, std::error_code error)
+DeletionEngine::FileOutcome DeletionEngine::FailureOutcome(std::string_view path, std::error_code error, bool gone)
 {
     // A file already gone needs no deleting and is no failure; anything else is reported with the reason.
-    if (IsGone(error)) {
+    if (gone) {
         ++lastRun.missing;
         return FileOutcome::Missing;
     }
     ++lastRun.failed;
     WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
     return FileOutcome::Failed;
+}
+
+DeletionEngine::FileOutcome DeletionEngine::FailureOutcome(std::string_view path, std::error_code error)
+{
+    return FailureOutcome(path, error, IsGone(error));
 }
 
 DeletionEngine::FileOutcome DeletionEngine::RemovalFailureOutcome(const platform::ScannedFolder& folder,
@@ -184,39 +184,22 @@ DeletionEngine::FileOutcome DeletionEngine::RemovalFailureOutcome(const platform
     // What the removal says is not taken for "gone": a Trash that cannot be written may answer ENOENT too.
     platform::FileStatus status;
     const std::error_code probeError = remover->Probe(folder, name, platform::FollowLinks::No, status);
-    if (probeError && IsGone(probeError)) {
-        ++lastRun.missing;
-        return FileOutcome::Missing;
-    }
-    ++lastRun.failed;
-    WriteLine(CouldNotDeletePrefix, path, " (" + error.message() + ")");
-    return FileOutcome::Failed;
+    return FailureOutcome(path, error, probeError && IsGone(probeError));
 }
 
-bool DeletionEngine::IsScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
-                                   std::string_view path, const platform::FileStatus& entry,
-                                   platform::FileStatus& target)
+std::error_code DeletionEngine::CheckScannedFile(const platform::ScannedFolder& folder, std::string_view name,
+                                                 GroupMember member, const platform::FileStatus& entry,
+                                                 platform::FileStatus& target)
 {
-    std::string reason;
-    if (member.IsLink()) {
-        // Still a link, and still leading to the file the scan saw through it.
-        if (entry.type != platform::FileType::Symlink ||
-            remover->Probe(folder, name, platform::FollowLinks::Yes, target) ||
-            target.type != platform::FileType::Regular || platform::FileFingerprint(target) != member.fingerprint)
-            reason = platform::make_error_code(platform::RemovalError::FileChanged).message();
-    } else if (entry.type == platform::FileType::Directory) {
-        reason = std::make_error_code(std::errc::is_a_directory).message();
-    } else if (entry.type != platform::FileType::Regular ||
-               platform::FileFingerprint(entry) != member.fingerprint) {
-        reason = platform::make_error_code(platform::RemovalError::FileChanged).message();
-    } else {
+    if (!member.IsLink() && entry.type == platform::FileType::Directory)
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!member.IsLink())
         target = entry;
-    }
-    if (reason.empty())
-        return true;
-    ++lastRun.failed;
-    WriteLine(CouldNotDeletePrefix, path, " (" + reason + ")");
-    return false;
+    const bool followed = member.IsLink() && entry.type == platform::FileType::Symlink &&
+                          !remover->Probe(folder, name, platform::FollowLinks::Yes, target);
+    if (!IsFileTheScanSaw(member, entry, followed ? &target : nullptr))
+        return platform::RemovalError::FileChanged;
+    return {};
 }
 
 DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup& group, GroupMember member,
@@ -236,8 +219,8 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
     if (const std::error_code error = remover->Probe(folder, group.key, platform::FollowLinks::No, entry))
         return FailureOutcome(path, error);
     platform::FileStatus status;
-    if (!IsScannedFile(folder, group.key, member, path, entry, status))
-        return FileOutcome::Failed;
+    if (const std::error_code error = CheckScannedFile(folder, group.key, member, entry, status))
+        return FailureOutcome(path, error);
     if (status.device == kept.device && status.inode == kept.inode) {
         ++lastRun.keptSafe;
         WriteLine(SameAsOriginalPrefix, path);

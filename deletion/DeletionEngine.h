@@ -167,16 +167,18 @@ private:
     const OriginalState& CheckOriginal(const DuplicateGroup& group);
     FileOutcome TryDeleteMember(const DuplicateGroup& group, GroupMember member, std::string_view path,
                                 std::uint64_t& size);
-    // The outcome of a status query that failed: Missing when the file is gone, else Failed.
+    // The outcome of a failure: Missing when the file is gone, else Failed with a "Could not delete" line.
+    FileOutcome FailureOutcome(std::string_view path, std::error_code error, bool gone);
+    // The same for a status query that failed: gone when it says so.
     FileOutcome FailureOutcome(std::string_view path, std::error_code error);
     // The outcome of a removal that failed: Missing only when a fresh status query finds the entry gone, else
     // Failed with the removal's own reason.
     FileOutcome RemovalFailureOutcome(const platform::ScannedFolder& folder, std::string_view name,
                                       std::string_view path, std::error_code error);
-    // Whether the entry probed (links not followed) is the file the scan saw; `target` gets what stands for it
-    // (a link's target). Writes the refusal line otherwise.
-    bool IsScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
-                       std::string_view path, const platform::FileStatus& entry, platform::FileStatus& target);
+    // Why the entry probed (links not followed) is not the file the scan saw, or {} when it is; `target` gets what
+    // stands for it (a link's target).
+    std::error_code CheckScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
+                                     const platform::FileStatus& entry, platform::FileStatus& target);
     // After each file: false when the run is to stop.
     bool ReportProgress(std::string_view path);
     void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);

@@ -228,17 +228,14 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
         const std::optional<platform::FileStatus> status =
             platform::GetFileStatus(path, platform::FollowLinks::No, error);
         row.isLink = member.IsLink();
+        // Compared as a deletion will compare it; a fingerprint of 0 was never recorded (an index built by hand).
         if (status && member.fingerprint != 0) {
-            // Compared as a deletion will compare it; a fingerprint of 0 was never recorded (built by hand).
-            platform::FileStatus target = *status;
-            bool sameKind = status->type == (member.IsLink() ? platform::FileType::Symlink : platform::FileType::Regular);
-            if (sameKind && member.IsLink()) {
-                const auto followed = platform::GetFileStatus(path, platform::FollowLinks::Yes, error);
-                sameKind = followed.has_value();
-                if (followed)
-                    target = *followed;
+            std::optional<platform::FileStatus> target;
+            if (member.IsLink() && status->type == platform::FileType::Symlink) {
+                std::error_code targetError;
+                target = platform::GetFileStatus(path, platform::FollowLinks::Yes, targetError);
             }
-            row.changed = !sameKind || platform::FileFingerprint(target) != member.fingerprint;
+            row.changed = !IsFileTheScanSaw(member, *status, target ? &*target : nullptr);
         }
         if (status) {
             row.exists = true;

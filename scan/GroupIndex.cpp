@@ -429,6 +429,14 @@ std::int32_t SaturatingAdd(std::int32_t value, std::uint64_t amount)
 
 } // namespace
 
+bool IsFileTheScanSaw(GroupMember member, const platform::FileStatus& entry, const platform::FileStatus* target)
+{
+    if (member.IsLink())
+        return entry.type == platform::FileType::Symlink && target != nullptr &&
+               target->type == platform::FileType::Regular && platform::FileFingerprint(*target) == member.fingerprint;
+    return entry.type == platform::FileType::Regular && platform::FileFingerprint(entry) == member.fingerprint;
+}
+
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
                     std::uint64_t size, const platform::CalendarTime& utcCreated, platform::FileTime accessed,
                     platform::FileTime modified)
@@ -457,13 +465,12 @@ bool ComesBeforeOriginal(const ScanIndex& index, const DuplicateGroup& group, co
         return !file.isLink;
     if (file.created != group.originalCreated)
         return file.created < group.originalCreated;
-    const std::string* originalFolder = index.folders.FolderPathOf(group.originalFolderId);
-    const std::string* folder = index.folders.FolderPathOf(file.folderId);
-    if (originalFolder == nullptr || folder == nullptr)
-        return originalFolder == nullptr && folder != nullptr;
-    const std::string originalPath = *originalFolder + std::string(group.key);
-    const std::string path = *folder + std::string(group.key);
-    return path < originalPath;
+    const std::optional<std::string> originalPath =
+        MemberPath(index.folders, group, GroupMember::ForFolder(group.originalFolderId));
+    const std::optional<std::string> path = MemberPath(index.folders, group, GroupMember::ForFolder(file.folderId));
+    if (!originalPath || !path)
+        return !originalPath && path;
+    return *path < *originalPath;
 }
 
 } // namespace

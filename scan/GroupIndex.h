@@ -293,6 +293,11 @@ std::optional<std::string> MemberPath(const FolderRegistry& folders, const Dupli
 bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
                       GroupMember member);
 
+// Whether the file now at a member's path is the one the scan saw there, by its fingerprint: `entry` is the
+// path's status with links not followed; `target`, with links followed, counts only for a member the scan met as a
+// link (which must still be a link to that file) and is nullptr where it could not be read.
+bool IsFileTheScanSaw(GroupMember member, const platform::FileStatus& entry, const platform::FileStatus* target);
+
 // One file as a scan worker hands it to the index.
 struct ScannedFile {
     std::string_view name;

@@ -107,13 +107,13 @@ public:
             std::size_t registered = folders.size();
             constexpr std::size_t PrefetchDistance = 8;
             for (std::size_t i = 0; i < batch.size() && i < PrefetchDistance; ++i)
-                index.groups.Prefetch(batch[i].nameHash);
+                index.groups.Prefetch(batch[i].scanned.nameHash);
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 const PendingFile& file = batch[i];
                 if (i + PrefetchDistance < batch.size())
-                    index.groups.Prefetch(batch[i + PrefetchDistance].nameHash);
-                if (file.category >= 0 && file.category < CategoryTableSize) {
-                    std::int32_t& fileCount = index.categories[file.category].fileCount;
+                    index.groups.Prefetch(batch[i + PrefetchDistance].scanned.nameHash);
+                if (file.scanned.category >= 0 && file.scanned.category < CategoryTableSize) {
+                    std::int32_t& fileCount = index.categories[file.scanned.category].fileCount;
                     if (fileCount < std::numeric_limits<std::int32_t>::max())
                         ++fileCount;
                 }
@@ -126,17 +126,9 @@ public:
                 }
                 if (cachedFolderId <= 0)
                     continue;
-                ScannedFile scanned;
+                ScannedFile scanned = file.scanned;
                 scanned.name = std::string_view(names).substr(file.nameOffset, file.nameLength);
-                scanned.nameHash = file.nameHash;
                 scanned.folderId = cachedFolderId;
-                scanned.category = file.category;
-                scanned.size = file.size;
-                scanned.created = file.created;
-                scanned.accessed = file.accessed;
-                scanned.modified = file.modified;
-                scanned.fingerprint = file.fingerprint;
-                scanned.isLink = file.isLink;
                 if (AddFileToIndex(index, scanned))
                     ++joinedGroups;
             }
@@ -202,16 +194,17 @@ private:
         PendingFile& file = pending.emplace_back();
         file.nameOffset = pendingNames.size();
         file.nameLength = entry.name.size();
-        file.nameHash = GroupIndex::NameHash(entry.name);
         pendingNames.append(entry.name);
         file.folder = pendingFolders.size() - 1;
-        file.category = CategoryOf(ExtensionOf(entry.name));
-        file.size = status.size;
-        file.created = status.createdAt;
-        file.accessed = status.accessed;
-        file.modified = status.modified;
-        file.fingerprint = platform::FileFingerprint(status);
-        file.isLink = entry.isLink;
+        ScannedFile& scanned = file.scanned;
+        scanned.nameHash = GroupIndex::NameHash(entry.name);
+        scanned.category = CategoryOf(ExtensionOf(entry.name));
+        scanned.size = status.size;
+        scanned.created = status.createdAt;
+        scanned.accessed = status.accessed;
+        scanned.modified = status.modified;
+        scanned.fingerprint = platform::FileFingerprint(status);
+        scanned.isLink = entry.isLink;
         if (pending.size() >= FilesPerIndexUpdate)
             FlushPending();
     }
@@ -229,15 +222,10 @@ private:
     struct PendingFile {
         std::size_t nameOffset = 0; // the name's bytes in pendingNames
         std::size_t nameLength = 0;
-        std::uint32_t nameHash = 0;
         std::size_t folder = 0; // position in pendingFolders
-        int category = OtherCategory;
-        std::uint64_t size = 0;
-        platform::Instant created;
-        platform::FileTime accessed = 0;
-        platform::FileTime modified = 0;
-        std::uint32_t fingerprint = 0;
-        bool isLink = false;
+        // All but the name, whose bytes live in pendingNames (which moves as the batch grows), and the folder id,
+        // which is given under the index lock.
+        ScannedFile scanned;
     };
     struct PendingFolder {
         std::string key;
