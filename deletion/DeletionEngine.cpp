@@ -249,6 +249,14 @@ DeletionEngine::FileOutcome DeletionEngine::TryDeleteMember(const DuplicateGroup
     return FileOutcome::Deleted;
 }
 
+std::int64_t DeletionEngine::CheckedDuplicatesIn(const DuplicateGroup& group) const
+{
+    return std::count_if(group.members.begin(), group.members.end(), [&](GroupMember member) {
+        return member.IsChecked() && !member.IsDeleted() && !IsOriginal(group, member) &&
+               index.folders.FolderPathOf(member.FolderId()) != nullptr;
+    });
+}
+
 bool DeletionEngine::ReportProgress(std::string_view path)
 {
     ++filesDone;
@@ -281,14 +289,8 @@ std::int32_t DeletionEngine::CountForDeletion(DeletionMode mode, std::string_vie
         return 0;
     switch (mode) {
     case DeletionMode::SelectedGroup: {
-        // What the run would try to delete: a checked original is only skipped.
         const DuplicateGroup* group = index.groups.Find(selectedName);
-        if (group == nullptr)
-            return 0;
-        return ClampCount(std::count_if(group->members.begin(), group->members.end(), [&](GroupMember member) {
-            return member.IsChecked() && !member.IsDeleted() && !IsOriginal(*group, member) &&
-                   index.folders.FolderPathOf(member.FolderId()) != nullptr;
-        }));
+        return group == nullptr ? 0 : ClampCount(CheckedDuplicatesIn(*group));
     }
     case DeletionMode::AllChecked:
         return ProcessCheckedInAllGroups(DeletionAction::CountOnly, selectedName);
@@ -383,7 +385,11 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
     std::string path;
     bool keptAny = false;
     index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
-        if (lastRun.cancelled && deleting)
+        if (!deleting) {
+            count += CheckedDuplicatesIn(group);
+            return;
+        }
+        if (lastRun.cancelled)
             return;
         const bool selected = group.key == selectedName;
         std::vector<std::size_t> released;
@@ -395,11 +401,6 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
             path.clear();
             if (!AppendMemberPath(path, index.folders, group, member))
                 continue;
-            if (!deleting) {
-                if (!IsOriginal(group, member))
-                    ++count;
-                continue;
-            }
             if (lastRun.cancelled) {
                 keptHere = true;
                 break;
@@ -427,7 +428,7 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
             ReportProgress(path);
         }
         keptAny = keptAny || keptHere;
-        if (deleting && selected && (count > 0 || keptHere))
+        if (selected && (count > 0 || keptHere))
             FinishSelectedGroup(group.key, released, keptHere);
     });
     if (!deleting)

@@ -179,6 +179,9 @@ private:
     // stands for it (a link's target).
     std::error_code CheckScannedFile(const platform::ScannedFolder& folder, std::string_view name, GroupMember member,
                                      const platform::FileStatus& entry, platform::FileStatus& target);
+    // What a run would try to delete of the group: its checked duplicates still listed (a checked original is only
+    // skipped).
+    std::int64_t CheckedDuplicatesIn(const DuplicateGroup& group) const;
     // After each file: false when the run is to stop.
     bool ReportProgress(std::string_view path);
     void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);
