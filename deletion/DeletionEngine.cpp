@@ -46,16 +46,6 @@ void MarkDeleted(DuplicateGroup& group, std::size_t position)
 
 } // namespace
 
-std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText)
-{
-    if (!selectedRowText)
-        return {};
-    const std::size_t lineFeed = selectedRowText->find('\n');
-    if (lineFeed != std::string_view::npos && lineFeed > 0)
-        return std::string(selectedRowText->substr(0, lineFeed));
-    return std::string(*selectedRowText);
-}
-
 DeletionEngine::DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::FileRemover* remover)
     : index(index), panes(panes), remover(remover)
 {

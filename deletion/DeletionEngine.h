@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,10 +94,6 @@ struct DeletionRunSummary {
     std::size_t missing = 0;  // files already gone
     bool cancelled = false;
 };
-
-// The name of the group that a group-list row shows: the row text before its first line feed (the whole text when
-// there is none, or when the text starts with one); "" without a selected row.
-std::string GetSelectedGroupName(std::optional<std::string_view> selectedRowText);
 
 // Deletes duplicate files and keeps the index, the category counters and the panes in step. An original is never
 // removed, nor any file that is the original itself under another name (same device and inode, links followed),

@@ -27,23 +27,6 @@ void MakeGallery(ScannedTree& t)
 
 } // namespace
 
-TEST(DeletionEngineTest, SelectedGroupNameIsTheFirstLineOfTheRow)
-{
-    const struct {
-        std::optional<std::string_view> rowText;
-        std::string expected;
-    } cases[] = {
-        {std::nullopt, ""},
-        {"photo.jpg\n+2 duplicates \n", "photo.jpg"},
-        {"photo.jpg", "photo.jpg"},
-        {"\nleading", "\nleading"},
-        {"", ""},
-        {"a\nb\nc", "a"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetSelectedGroupName(c.rowText), c.expected) << (c.rowText ? *c.rowText : "(none)");
-}
-
 TEST(DeletionEngineTest, CountsOfTheThreeModes)
 {
     ScannedTree t;
