@@ -13,6 +13,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 #include "shell/COutlookBar.h"
+#include "shell/CRibbonBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -77,6 +78,22 @@ void CMainFrame::WireEditCommands()
         connect(next, &QAction::triggered, this, [this] { MoveFocusBetweenPanes(1); });
     if (QAction* previous = commandSet->action(ID_PREV_PANE))
         connect(previous, &QAction::triggered, this, [this] { MoveFocusBetweenPanes(-1); });
+    if (QAction* intoRibbon = commandSet->action(ID_RIBBON_FOCUS)) {
+        connect(intoRibbon, &QAction::triggered, this, [this] {
+            if (ribbon->hasKeyboardFocus())
+                ribbon->LeaveRibbon();
+            else
+                ribbon->FocusRibbon();
+        });
+    }
+    // Delete deletes files only where the focus is on what it deletes: the group list and the members view.
+    // Anywhere else (a text field, the output pane) the key keeps its ordinary meaning.
+    if (QAction* deleteSelected = commandSet->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)) {
+        removeAction(deleteSelected);
+        duplicatesBody->groupList()->addAction(deleteSelected);
+        if (membersWidget)
+            membersWidget->memberList()->addAction(deleteSelected);
+    }
 }
 
 void CMainFrame::OnEditCopy()
@@ -112,8 +129,9 @@ void CMainFrame::OnEditUndo()
 
 void CMainFrame::MoveFocusBetweenPanes(int step)
 {
-    // The panes in the order they stand on the screen, left to right, the views top to bottom.
-    QList<QWidget*> panes{categoryListView, duplicatesBody->groupList()};
+    // The panes in the order they stand on the screen: the ribbon on top, then left to right, the views top to
+    // bottom.
+    QList<QWidget*> panes{ribbon, categoryListView, duplicatesBody->groupList()};
     if (membersWidget)
         panes << membersWidget->memberList();
     if (documentationBrowser)
@@ -135,6 +153,10 @@ void CMainFrame::MoveFocusBetweenPanes(int step)
     const qsizetype count = reachable.size();
     const qsizetype next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
     QWidget* target = reachable[next];
+    if (target == ribbon) {
+        ribbon->FocusRibbon();
+        return;
+    }
     if (target == output->tabs())
         target = output->tabs()->currentWidget() != nullptr ? output->tabs()->currentWidget() : target;
     target->setFocus(Qt::ShortcutFocusReason);

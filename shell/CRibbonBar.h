@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class CommandSet;
 class CRibbonCategory;
 class QAction;
+class QKeyEvent;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -20,7 +26,12 @@ class QToolButton;
 // names a style sheet can address: "ribbon", "ribbonApplicationButton", "ribbonQuickAccess",
 // "ribbonQuickAccessButton", "ribbonTabBar", "ribbonStyleButton", "ribbonAboutButton", "ribbonCategoryArea",
 // "ribbonCategory", "ribbonPanel", "ribbonPanelTitle", "ribbonSeparator", "ribbonLargeButton",
-// "ribbonSmallButton".
+// "ribbonSmallButton", "ribbonKeyTip".
+//
+// The keyboard: F10, Ctrl+F6 or F6 (through the frame) bring the focus onto the current tab; arrows move
+// between the tabs and buttons, Enter and Space press, Escape gives the focus back to where it was. Alt pressed
+// and released alone shows key tips: a letter over each tab and tab-row button, then, after a tab's letter, a
+// letter over each button of that tab; the letter presses, Escape steps back a level.
 class CRibbonBar : public QWidget
 {
     Q_OBJECT
@@ -43,16 +54,60 @@ public:
     // the menu's commands.
     QList<QAction*> panelActions(int category, int panel) const;
 
+    // Moves the keyboard focus onto the current tab, remembering where it was.
+    void FocusRibbon();
+    // Gives the focus back to the widget that had it before the ribbon took it.
+    void LeaveRibbon();
+    // Whether the focus is on one of the ribbon's controls.
+    bool hasKeyboardFocus() const;
+
+    enum class KeyTipLevel { None, Tabs, Category };
+    // Tabs: the tabs and the tab-row buttons; Category: the buttons of a category (the current one).
+    void ShowKeyTips(KeyTipLevel level);
+    void HideKeyTips();
+    KeyTipLevel keyTipLevel() const { return tipLevel; }
+    // The key tips on the screen: the letter, and the name of the tab or command it presses.
+    QMap<QString, QString> shownKeyTips() const;
+
 signals:
     void RecentDocumentActivated(const QString& path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct KeyTip {
+        QString letter;
+        QString name;
+        QWidget* target; // the control the letter stands over
+        QRect area;      // where over the target, in the target's coordinates
+        std::function<void()> press;
+    };
+    QList<KeyTip> KeyTipsOf(KeyTipLevel level) const;
+    bool HandleKeyTipKey(QKeyEvent* event);
+    bool HandleNavigationKey(QWidget* control, QKeyEvent* event);
+    // The rows of focusable controls top to bottom: quick access, tab row, the current category's buttons.
+    QList<QList<QWidget*>> KeyboardRows() const;
+    QList<QWidget*> AllKeyboardControls() const;
+    void SetControlsFocusable(bool focusable);
+    void MoveFocusTo(QWidget* control);
+    void PressControl(QWidget* control);
+    void OnFocusChanged(QWidget* old, QWidget* now);
+
     void BuildApplicationMenu(CommandSet* commands);
     QWidget* BuildQuickAccessRow(CommandSet* commands);
     QWidget* BuildTabRow(CommandSet* commands);
     void BuildCategories(CommandSet* commands);
     void ShowApplicationMenu();
 
+    QList<QToolButton*> quickAccessButtons;
+    QToolButton* styleButton = nullptr;
+    QToolButton* aboutButton = nullptr;
+    QPointer<QWidget> focusBeforeRibbon;
+    bool altAlone = false;
+    KeyTipLevel tipLevel = KeyTipLevel::None;
+    QList<KeyTip> shownTips;
+    QList<QLabel*> tipLabels;
     QToolButton* applicationButton = nullptr;
     QMenu* applicationMenuWidget = nullptr;
     QAction* recentDocumentsEnd = nullptr;

@@ -449,6 +449,10 @@ void CSearchLocations_LogicalDrives::AddAdditionalFolder(const QString& startFol
         return;
     }
     AppendFolderRow(path);
+    // The new row takes the focus: an Enter pressed next answers the dialog instead of opening the chooser
+    // again from the link or the drive that was used.
+    foldersView->setCurrentItem(foldersView->topLevelItem(foldersView->topLevelItemCount() - 1));
+    foldersView->setFocus(Qt::OtherFocusReason);
 }
 
 void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)

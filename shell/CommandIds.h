@@ -79,3 +79,5 @@ constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_NEXT_PANE = 57680;
 constexpr int ID_PREV_PANE = 57681;
+// Beyond the classic accelerators: the keyboard's way into the ribbon (F10, Ctrl+F6).
+constexpr int ID_RIBBON_FOCUS = 32713;

@@ -16,6 +16,10 @@ namespace
 
 enum class Kind { Command, Look, NoHandler };
 
+// Where a command's keys work: anywhere in the window, or only while the focus is in a view the frame adds the
+// command to (a Delete key that deleted files from a text field would be a trap).
+enum class KeyScope { Window, FocusedView };
+
 struct CommandEntry {
     int id;
     const char* name;
@@ -26,16 +30,19 @@ struct CommandEntry {
     // Key sequences separated by "; ".
     const char* shortcuts;
     Kind kind;
+    KeyScope keyScope = KeyScope::Window;
 };
 
 // clang-format off
 const CommandEntry Commands[] = {
     {IDC_BUTTON_SCAN_FOR_DUPLICATES, "IDC_BUTTON_SCAN_FOR_DUPLICATES", "Scan Duplicates",
-     "Scan for Duplicate Files...\nScan for Duplicates", "edit-find", "", Kind::Command},
+     "Scan for Duplicate Files...\nScan for Duplicates", "edit-find", "Ctrl+D; F5", Kind::Command},
     {IDC_BUTTON_ADD_ADDITIONAL_FOLDERS, "IDC_BUTTON_ADD_ADDITIONAL_FOLDERS", "Add Folder(s)",
-     "Add Additional Folders to Scan for Duplicate Files...\nAdd Additional Folders", "folder-new", "", Kind::Command},
+     "Add Additional Folders to Scan for Duplicate Files...\nAdd Additional Folders", "folder-new", "Ctrl+M",
+     Kind::Command},
     {IDC_BUTTON_DELETE_SELECTED_DUPLICATES, "IDC_BUTTON_DELETE_SELECTED_DUPLICATES", "Delete Selected",
-     "&Delete Selected\nDelete Current File Selected Duplicates", "edit-delete", "", Kind::Command},
+     "&Delete Selected\nDelete Current File Selected Duplicates", "edit-delete", "Del", Kind::Command,
+     KeyScope::FocusedView},
     {IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, "IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES", "Delete All Selected",
      "Delete All Selected\nDelete All Selected Duplicates from All Files", "user-trash", "", Kind::Command},
     {IDC_BUTTON_DELETE_ALL_DUPLICATES, "IDC_BUTTON_DELETE_ALL_DUPLICATES", "Delete All Duplicates",
@@ -47,10 +54,10 @@ const CommandEntry Commands[] = {
     {ID_BUTTON_INVERT_SELECTION, "ID_BUTTON_INVERT_SELECTION", "Invert Checks",
      "&Invert Checks\nUncheck items that are checked and vice versa", "object-flip-horizontal", "", Kind::Command},
     {ID_BUTTON_COMPARE_CONTENTS, "ID_BUTTON_COMPARE_CONTENTS", "Compare Contents",
-     "Compare &Contents\nCompare each duplicate's bytes with its original's", "document-compare", "",
+     "Compare &Contents\nCompare each duplicate's bytes with its original's", "document-compare", "Ctrl+Shift+C",
      Kind::Command},
     {ID_BUTTON_GENERAL_SETTINGS, "ID_BUTTON_GENERAL_SETTINGS", "General Settings",
-     "General Settings\nGeneral Settings", "preferences-system", "", Kind::Command},
+     "General Settings\nGeneral Settings", "preferences-system", "Ctrl+,", Kind::Command},
 
     {ID_BUTTON_SHOW_FILE_PROPERTY, "ID_BUTTON_SHOW_FILE_PROPERTY", "Property Pane",
      "Show or hide the Properties pane\nProperty Pane", "document-properties", "", Kind::Command},
@@ -120,7 +127,8 @@ const CommandEntry Commands[] = {
     {ID_APP_MENU_SAVE_AS, "ID_APP_MENU_SAVE_AS", "Save &As...", "Save the active document with a new name\nSave As",
      "document-save-as", "", Kind::NoHandler},
     {ID_FILE_EXPORT_RESULTS, "ID_FILE_EXPORT_RESULTS", "&Export Results...",
-     "Write the current results to a CSV, JSON or HTML file\nExport Results", "document-save", "", Kind::Command},
+     "Write the current results to a CSV, JSON or HTML file\nExport Results", "document-save", "Ctrl+E",
+     Kind::Command},
     {ID_FILE_CLOSE, "ID_FILE_CLOSE", "&Close", "Close the active document\nClose", "window-close", "", Kind::Command},
     {ID_APP_EXIT, "ID_APP_EXIT", "E&xit", "Quit the application\nExit", "application-exit", "", Kind::Command},
 
@@ -144,6 +152,8 @@ const CommandEntry Commands[] = {
      Kind::Command},
     {ID_PREV_PANE, "ID_PREV_PANE", "Previous Pane", "Switch back to the previous window pane\nPrevious Pane", "",
      "Shift+F6", Kind::Command},
+    {ID_RIBBON_FOCUS, "ID_RIBBON_FOCUS", "Ribbon", "Move the keyboard focus to the ribbon\nRibbon", "",
+     "F10; Ctrl+F6", Kind::Command},
 };
 // clang-format on
 
@@ -247,12 +257,21 @@ CommandSet::CommandSet(QObject* parent) : QObject(parent), looks(new QActionGrou
             toolTip = prompts.mid(lineFeed + 1);
         }
         action->setStatusTip(prompt);
-        action->setToolTip(toolTip);
 
         if (*entry.iconName != '\0')
             action->setIcon(RibbonIcon(QString::fromLatin1(entry.iconName)));
-        if (*entry.shortcuts != '\0')
-            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcuts)));
+        if (*entry.shortcuts != '\0') {
+            const QList<QKeySequence> keys = QKeySequence::listFromString(QString::fromLatin1(entry.shortcuts));
+            action->setShortcuts(keys);
+            if (entry.keyScope == KeyScope::FocusedView)
+                action->setShortcutContext(Qt::WidgetShortcut);
+            // Keys that nothing on the screen shows are keys nobody finds: the tooltip names them.
+            QStringList names;
+            for (const QKeySequence& key : keys)
+                names << key.toString(QKeySequence::NativeText);
+            toolTip += QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+        }
+        action->setToolTip(toolTip);
 
         if (entry.kind == Kind::Look) {
             action->setCheckable(true);

@@ -49,16 +49,16 @@ void CommandSetTest::command_data()
     // The Home commands carry the string table's prompts; a prompt's mnemonic marker does not reach the status line.
     QTest::newRow("424") << 424 << "IDC_BUTTON_SCAN_FOR_DUPLICATES"
                          << "Scan Duplicates"
-                         << "Scan for Duplicates"
-                         << "Scan for Duplicate Files..." << none;
+                         << "Scan for Duplicates (Ctrl+D, F5)"
+                         << "Scan for Duplicate Files..." << QStringList{"Ctrl+D", "F5"};
     QTest::newRow("425") << 425 << "IDC_BUTTON_ADD_ADDITIONAL_FOLDERS"
                          << "Add Folder(s)"
-                         << "Add Additional Folders"
-                         << "Add Additional Folders to Scan for Duplicate Files..." << none;
+                         << "Add Additional Folders (Ctrl+M)"
+                         << "Add Additional Folders to Scan for Duplicate Files..." << QStringList{"Ctrl+M"};
     QTest::newRow("431") << 431 << "IDC_BUTTON_DELETE_SELECTED_DUPLICATES"
                          << "Delete Selected"
-                         << "Delete Current File Selected Duplicates"
-                         << "Delete Selected" << none;
+                         << "Delete Current File Selected Duplicates (Del)"
+                         << "Delete Selected" << QStringList{"Del"};
     QTest::newRow("432") << 432 << "IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES"
                          << "Delete All Selected"
                          << "Delete All Selected Duplicates from All Files"
@@ -81,12 +81,12 @@ void CommandSetTest::command_data()
                          << "Invert Checks" << none;
     QTest::newRow("437") << 437 << "ID_BUTTON_COMPARE_CONTENTS"
                          << "Compare Contents"
-                         << "Compare each duplicate's bytes with its original's"
-                         << "Compare Contents" << none;
+                         << "Compare each duplicate's bytes with its original's (Ctrl+Shift+C)"
+                         << "Compare Contents" << QStringList{"Ctrl+Shift+C"};
     QTest::newRow("32725") << 32725 << "ID_BUTTON_GENERAL_SETTINGS"
                            << "General Settings"
-                           << "General Settings"
-                           << "General Settings" << none;
+                           << "General Settings (Ctrl+,)"
+                           << "General Settings" << QStringList{"Ctrl+,"};
     QTest::newRow("32786") << 32786 << "ID_BUTTON_SHOW_FILE_PROPERTY"
                            << "Property Pane"
                            << "Property Pane"
@@ -125,7 +125,7 @@ void CommandSetTest::command_data()
                            << "Display program information, version number and copyright" << none;
     QTest::newRow("57670") << 57670 << "ID_HELP"
                            << "&Help Topics"
-                           << "Help Topics"
+                           << "Help Topics (F1)"
                            << "Open the help file" << QStringList{"F1"};
     QTest::newRow("32781") << 32781 << "ID_APP_MENU_NEW_WIZARD"
                            << "New &Wizard"
@@ -137,44 +137,52 @@ void CommandSetTest::command_data()
                            << "Quit the application" << none;
     QTest::newRow("57600") << 57600 << "ID_FILE_NEW"
                            << "&New"
-                           << "New"
+                           << "New (Ctrl+N)"
                            << "Create a new document" << QStringList{"Ctrl+N"};
     QTest::newRow("57601") << 57601 << "ID_FILE_OPEN"
                            << "&Open..."
-                           << "Open"
+                           << "Open (Ctrl+O)"
                            << "Open an existing document" << QStringList{"Ctrl+O"};
     QTest::newRow("57603") << 57603 << "ID_FILE_SAVE"
                            << "&Save"
-                           << "Save"
+                           << "Save (Ctrl+S)"
                            << "Save the active document" << QStringList{"Ctrl+S"};
     QTest::newRow("57607") << 57607 << "ID_FILE_PRINT"
                            << "&Print..."
-                           << "Print"
+                           << "Print (Ctrl+P)"
                            << "Print the active document" << QStringList{"Ctrl+P"};
     QTest::newRow("57643") << 57643 << "ID_EDIT_UNDO"
                            << "&Undo"
-                           << "Undo"
+                           << "Undo (Ctrl+Z, Alt+Backspace)"
                            << "Undo the last action" << QStringList{"Ctrl+Z", "Alt+Backspace"};
     QTest::newRow("57635") << 57635 << "ID_EDIT_CUT"
                            << "Cu&t"
-                           << "Cut"
+                           << "Cut (Ctrl+X, Shift+Del)"
                            << "Cut the selection and put it on the Clipboard" << QStringList{"Ctrl+X", "Shift+Del"};
     QTest::newRow("57634") << 57634 << "ID_EDIT_COPY"
                            << "&Copy"
-                           << "Copy"
+                           << "Copy (Ctrl+C, Ctrl+Ins)"
                            << "Copy the selection and put it on the Clipboard" << QStringList{"Ctrl+C", "Ctrl+Ins"};
     QTest::newRow("57637") << 57637 << "ID_EDIT_PASTE"
                            << "&Paste"
-                           << "Paste"
+                           << "Paste (Ctrl+V, Shift+Ins)"
                            << "Insert Clipboard contents" << QStringList{"Ctrl+V", "Shift+Ins"};
     QTest::newRow("57680") << 57680 << "ID_NEXT_PANE"
                            << "Next Pane"
-                           << "Next Pane"
+                           << "Next Pane (F6)"
                            << "Switch to the next window pane" << QStringList{"F6"};
     QTest::newRow("57681") << 57681 << "ID_PREV_PANE"
                            << "Previous Pane"
-                           << "Previous Pane"
+                           << "Previous Pane (Shift+F6)"
                            << "Switch back to the previous window pane" << QStringList{"Shift+F6"};
+    QTest::newRow("32712") << 32712 << "ID_FILE_EXPORT_RESULTS"
+                           << "&Export Results..."
+                           << "Export Results (Ctrl+E)"
+                           << "Write the current results to a CSV, JSON or HTML file" << QStringList{"Ctrl+E"};
+    QTest::newRow("32713") << 32713 << "ID_RIBBON_FOCUS"
+                           << "Ribbon"
+                           << "Ribbon (F10, Ctrl+F6)"
+                           << "Move the keyboard focus to the ribbon" << QStringList{"F10", "Ctrl+F6"};
     QTest::newRow("134") << 134 << "ID_VIEW_DUPLICATES_PANE"
                          << "Duplicate Files"
                          << "Duplicate Files"
@@ -206,7 +214,8 @@ void CommandSetTest::command()
     for (const QKeySequence& sequence : action->shortcuts())
         actual.append(sequence.toString(QKeySequence::PortableText));
     QCOMPARE(actual, shortcuts);
-    QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    // Delete works only in the two views the frame adds the command to.
+    QCOMPARE(action->shortcutContext(), id == 431 ? Qt::WidgetShortcut : Qt::WindowShortcut);
 }
 
 void CommandSetTest::idsNamesAndShortcutsAreUnique()

@@ -11,6 +11,7 @@
 #include "shell/controls/CEmptyListCtrl.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlookBar.h"
+#include "shell/CRibbonBar.h"
 #include "shell/controls/CXtendedSplitterWnd.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
@@ -417,7 +418,7 @@ void SelectionRelayTest::f6MovesTheFocusBetweenPanes()
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     frame->categoryList()->setFocus();
     QList<QWidget*> seen;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
         seen << QApplication::focusWidget();
     }
@@ -425,7 +426,11 @@ void SelectionRelayTest::f6MovesTheFocusBetweenPanes()
     QCOMPARE(seen[1], static_cast<QWidget*>(frame->membersView()->memberList()));
     QCOMPARE(seen[2], static_cast<QWidget*>(frame->documentationView()));
     QCOMPARE(seen[4], static_cast<QWidget*>(frame->propertiesTree()));
-    QCOMPARE(seen[5], static_cast<QWidget*>(frame->categoryList()));
+    // The ribbon, on top of the window, comes between the last pane and the first.
+    QVERIFY(frame->ribbonBar()->isAncestorOf(seen[5]));
+    QCOMPARE(seen[6], static_cast<QWidget*>(frame->categoryList()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    QVERIFY(frame->ribbonBar()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->propertiesTree()));
 }
