@@ -887,7 +887,13 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level) const
     QList<KeyTip> tips;
     const auto buttonTip = [this](const QString& letter, QToolButton* button) {
         const QString name = button->defaultAction() != nullptr ? button->defaultAction()->iconText() : button->text();
-        return KeyTip{letter, PlainLabel(name), button, button->rect(),
+        // Over the picture, so that the label stays readable.
+        QRect area = button->rect();
+        if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            area.setHeight(button->iconSize().height() + 6);
+        else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            area.setWidth(button->iconSize().width() + 8);
+        return KeyTip{letter, PlainLabel(name), button, area,
                       [this, button] { const_cast<CRibbonBar*>(this)->PressControl(button); }};
     };
     if (level == KeyTipLevel::Tabs) {
@@ -898,7 +904,9 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level) const
         }
         tips << buttonTip(QStringLiteral("F"), applicationButton);
         for (int i = 0; i < tabBar->count() && i < int(std::size(CategoryKeyTips)); ++i) {
-            tips << KeyTip{QString::fromLatin1(CategoryKeyTips[i]), tabBar->tabText(i), tabBar, tabBar->tabRect(i),
+            // Astride the tab's lower edge, under its name.
+            tips << KeyTip{QString::fromLatin1(CategoryKeyTips[i]), tabBar->tabText(i), tabBar,
+                           tabBar->tabRect(i).adjusted(0, 0, 0, 8),
                            [this, i] {
                                auto* self = const_cast<CRibbonBar*>(this);
                                self->SetCurrentCategory(i);
@@ -932,11 +940,11 @@ void CRibbonBar::ShowKeyTips(KeyTipLevel level)
         label->setObjectName(QStringLiteral("ribbonKeyTip"));
         label->setAccessibleName(QStringLiteral("Key tip %1: %2").arg(tip.letter, tip.name));
         label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::Box);
         label->setAutoFillBackground(true);
-        label->setBackgroundRole(QPalette::ToolTipBase);
-        label->setForegroundRole(QPalette::ToolTipText);
-        label->setContentsMargins(3, 0, 3, 0);
+        // The text's colour as ground stands out on every look, light or dark.
+        label->setBackgroundRole(QPalette::WindowText);
+        label->setForegroundRole(QPalette::Window);
+        label->setContentsMargins(4, 1, 4, 1);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);

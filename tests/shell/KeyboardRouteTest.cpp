@@ -529,6 +529,18 @@ void KeyboardRouteTest::f10AndCtrlF6EnterTheRibbonAndLeaveIt()
             QCOMPARE(QApplication::focusWidget(), members);
     }
     QCOMPARE(ribbon->findChild<QTabBar*>()->focusPolicy(), Qt::NoFocus);
+
+    const QString snapshots = qEnvironmentVariable("FERRULO_SNAPSHOT_DIR");
+    if (!snapshots.isEmpty()) {
+        Press(Qt::Key_F10);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Right);
+        frame.grab().save(snapshots + "/main-window-ribbon-focus.png");
+        Press(Qt::Key_Escape);
+        Press(Qt::Key_Alt);
+        Press(Qt::Key_H);
+        frame.grab().save(snapshots + "/main-window-key-tips.png");
+    }
 }
 
 void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews_data()
