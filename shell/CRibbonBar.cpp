@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,6 +100,28 @@ protected:
         QToolButton::paintEvent(event);
         if (hasFocus())
             PaintFocusFrame(this);
+    }
+};
+
+// The tab row. With the focus on it, the current tab carries the focus frame: the looks' style sheets draw
+// no focus of their own on tabs.
+class CRibbonTabBar : public QTabBar
+{
+public:
+    explicit CRibbonTabBar(QWidget* parent) : QTabBar(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTabBar::paintEvent(event);
+        if (!hasFocus() || currentIndex() < 0)
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(tabRect(currentIndex()).adjusted(2, 2, -2, -1));
     }
 };
 
@@ -505,8 +528,9 @@ QWidget* CRibbonBar::BuildTabRow(CommandSet* commands)
     connect(applicationButton, &QToolButton::clicked, this, &CRibbonBar::ShowApplicationMenu);
     layout->addWidget(applicationButton, 0, Qt::AlignBottom);
 
-    tabBar = new QTabBar(row);
+    tabBar = new CRibbonTabBar(row);
     tabBar->setObjectName(QStringLiteral("ribbonTabBar"));
+    tabBar->setAccessibleName(QStringLiteral("Ribbon Tabs"));
     tabBar->setDrawBase(false);
     tabBar->setExpanding(false);
     tabBar->setFocusPolicy(Qt::NoFocus);
@@ -577,6 +601,8 @@ void CRibbonBar::BuildCategories(CommandSet* commands)
     CRibbonCategory* home = addCategory(QStringLiteral("Home"));
     addCommands(home, home->AddPanel(QStringLiteral("Scan for Duplicates"), Sizing::MayShrink),
                 {{IDC_BUTTON_SCAN_FOR_DUPLICATES, "D"}, {IDC_BUTTON_ADD_ADDITIONAL_FOLDERS, "M"}});
+    // The classic ribbon showed "Ctrl+U" on all three delete buttons; one key for three commands presses none
+    // for sure, so they get letters of their own and Ctrl+U stays unbound.
     addCommands(home, home->AddPanel(QStringLiteral("Delete File Duplicates"), Sizing::MayShrink),
                 {{IDC_BUTTON_DELETE_SELECTED_DUPLICATES, "X"},
                  {IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, "L"},
@@ -749,7 +775,7 @@ void CRibbonBar::LeaveRibbon()
 {
     HideKeyTips();
     QWidget* back = focusBeforeRibbon;
-    if (back != nullptr && back->isVisible() && back->isEnabled() && back->window() == window()) {
+    if (back != nullptr && back->isVisible() && back->isEnabled() && IsInThisWindow(back)) {
         back->setFocus(Qt::ShortcutFocusReason);
         return;
     }
@@ -769,10 +795,10 @@ void CRibbonBar::LeaveRibbon()
 
 void CRibbonBar::OnFocusChanged(QWidget* old, QWidget* now)
 {
-    if (now == nullptr || now->window() != window())
+    if (now == nullptr || !IsInThisWindow(now))
         return; // a menu or a dialog over the window: the ribbon's state waits for the focus to come back
     if (isAncestorOf(now)) {
-        if (old != nullptr && old->window() == window() && !isAncestorOf(old))
+        if (old != nullptr && IsInThisWindow(old) && !isAncestorOf(old))
             focusBeforeRibbon = old;
         SetControlsFocusable(true);
     } else {
@@ -1008,14 +1034,28 @@ bool CRibbonBar::HandleKeyTipKey(QKeyEvent* event)
     return true;
 }
 
+bool CRibbonBar::IsInThisWindow(const QWidget* widget) const
+{
+    const QWidget* top = widget->window();
+    // A pane floating beside the window is still part of it; a dialog over it is not.
+    while (top != window() && qobject_cast<const QDockWidget*>(top) != nullptr && top->parentWidget() != nullptr)
+        top = top->parentWidget()->window();
+    return top == window();
+}
+
 bool CRibbonBar::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && watched == this && tipLevel != KeyTipLevel::None) {
+        // The buttons move when the ribbon changes width; the tips would stand over the wrong ones.
+        HideKeyTips();
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
         type != QEvent::MouseButtonPress && type != QEvent::WindowDeactivate)
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != window())
+    if (widget == nullptr || !IsInThisWindow(widget))
         return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
         altAlone = false;

@@ -93,6 +93,7 @@ private:
     void MoveFocusTo(QWidget* control);
     void PressControl(QWidget* control);
     void OnFocusChanged(QWidget* old, QWidget* now);
+    bool IsInThisWindow(const QWidget* widget) const;
 
     void BuildApplicationMenu(CommandSet* commands);
     QWidget* BuildQuickAccessRow(CommandSet* commands);

@@ -533,6 +533,7 @@ void KeyboardRouteTest::f10AndCtrlF6EnterTheRibbonAndLeaveIt()
     const QString snapshots = qEnvironmentVariable("FERRULO_SNAPSHOT_DIR");
     if (!snapshots.isEmpty()) {
         Press(Qt::Key_F10);
+        frame.grab().save(snapshots + "/main-window-ribbon-tabs-focus.png");
         Press(Qt::Key_Down);
         Press(Qt::Key_Right);
         frame.grab().save(snapshots + "/main-window-ribbon-focus.png");
