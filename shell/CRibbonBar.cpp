@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -100,6 +101,21 @@ protected:
         QToolButton::paintEvent(event);
         if (hasFocus())
             PaintFocusFrame(this);
+    }
+
+    bool event(QEvent* event) override
+    {
+        // A command whose keys work only in the views it acts on (Delete) is also bound to its button; with
+        // the focus on the button, those keys must stay as inert as anywhere else outside the views.
+        if (event->type() == QEvent::ShortcutOverride && defaultAction() != nullptr &&
+            defaultAction()->shortcutContext() == Qt::WidgetShortcut) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (defaultAction()->shortcuts().contains(QKeySequence(key->keyCombination()))) {
+                event->accept();
+                return true;
+            }
+        }
+        return QToolButton::event(event);
     }
 };
 
@@ -908,7 +924,7 @@ bool CRibbonBar::HandleNavigationKey(QWidget* control, QKeyEvent* event)
     }
 }
 
-QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level) const
+QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level)
 {
     QList<KeyTip> tips;
     const auto buttonTip = [this](const QString& letter, QToolButton* button) {
@@ -920,7 +936,7 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level) const
         else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
             area.setWidth(button->iconSize().width() + 8);
         return KeyTip{letter, PlainLabel(name), button, area,
-                      [this, button] { const_cast<CRibbonBar*>(this)->PressControl(button); }};
+                      [this, button] { PressControl(button); }};
     };
     if (level == KeyTipLevel::Tabs) {
         // Desktop ribbons number the quick access buttons.
@@ -934,9 +950,8 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level) const
             tips << KeyTip{QString::fromLatin1(CategoryKeyTips[i]), tabBar->tabText(i), tabBar,
                            tabBar->tabRect(i).adjusted(0, 0, 0, 8),
                            [this, i] {
-                               auto* self = const_cast<CRibbonBar*>(this);
-                               self->SetCurrentCategory(i);
-                               self->ShowKeyTips(KeyTipLevel::Category);
+                               SetCurrentCategory(i);
+                               ShowKeyTips(KeyTipLevel::Category);
                            }};
         }
         tips << buttonTip(QStringLiteral("S"), styleButton);

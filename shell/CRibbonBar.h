@@ -83,7 +83,7 @@ private:
         QRect area;      // where over the target, in the target's coordinates
         std::function<void()> press;
     };
-    QList<KeyTip> KeyTipsOf(KeyTipLevel level) const;
+    QList<KeyTip> KeyTipsOf(KeyTipLevel level);
     bool HandleKeyTipKey(QKeyEvent* event);
     bool HandleNavigationKey(QWidget* control, QKeyEvent* event);
     // The rows of focusable controls top to bottom: quick access, tab row, the current category's buttons.

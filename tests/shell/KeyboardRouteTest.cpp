@@ -190,6 +190,7 @@ private slots:
     void keyTips_data();
     void keyTips();
     void keyTipLettersAreUniqueInEveryCategory();
+    void keyTipsGoOnAClickOrANewWidth();
     void shortcutsRunTheirCommandsFromATextField_data();
     void shortcutsRunTheirCommandsFromATextField();
     void f10AndCtrlF6EnterTheRibbonAndLeaveIt();
@@ -465,6 +466,26 @@ void KeyboardRouteTest::keyTipLettersAreUniqueInEveryCategory()
     }
 }
 
+void KeyboardRouteTest::keyTipsGoOnAClickOrANewWidth()
+{
+    RibbonWindow window;
+    QVERIFY(window.Show());
+    Press(Qt::Key_Alt);
+    QCOMPARE(window.ribbon->keyTipLevel(), CRibbonBar::KeyTipLevel::Tabs);
+    QTest::mouseClick(window.field, Qt::LeftButton);
+    QCOMPARE(window.ribbon->keyTipLevel(), CRibbonBar::KeyTipLevel::None);
+    QVERIFY(window.ribbon->findChildren<QWidget*>("ribbonKeyTip").isEmpty());
+
+    Press(Qt::Key_Alt);
+    Press(Qt::Key_H);
+    QCOMPARE(window.ribbon->keyTipLevel(), CRibbonBar::KeyTipLevel::Category);
+    window.window.resize(700, window.window.height());
+    QTRY_COMPARE(window.ribbon->keyTipLevel(), CRibbonBar::KeyTipLevel::None);
+    // Alt with another key (Alt+Left in the guide) is no call for key tips.
+    QTest::keyClick(window.field, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(window.ribbon->keyTipLevel(), CRibbonBar::KeyTipLevel::None);
+}
+
 void KeyboardRouteTest::shortcutsRunTheirCommandsFromATextField_data()
 {
     QTest::addColumn<int>("key");
@@ -555,6 +576,7 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews_data()
     QTest::newRow("properties") << "properties" << false;
     QTest::newRow("guide") << "guide" << false;
     QTest::newRow("ribbon") << "ribbon" << false;
+    QTest::newRow("Delete Selected's own button") << "delete button" << false;
 }
 
 void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
@@ -590,6 +612,15 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
                                         {"guide", frame.documentationView()}};
     if (pane == QLatin1String("ribbon")) {
         frame.ribbonBar()->FocusRibbon();
+    } else if (pane == QLatin1String("delete button")) {
+        // Tabs, Down to Scan Duplicates, Right twice past Add Folder(s).
+        frame.ribbonBar()->FocusRibbon();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Right);
+        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->defaultAction(), frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES));
     } else {
         panes.value(pane)->setFocus();
         QCOMPARE(QApplication::focusWidget(), panes.value(pane));
