@@ -406,7 +406,8 @@ public:
     QToolButton* ShownButtonOf(const QAction* action) const
     {
         for (QToolButton* button : ShownButtons()) {
-            if (button->defaultAction() == action || (button->menu() != nullptr && button->menu()->menuAction() == action))
+            if (button->defaultAction() == action ||
+                (button->menu() != nullptr && button->menu()->menuAction() == action))
                 return button;
         }
         return nullptr;
@@ -623,21 +624,24 @@ void CRibbonBar::BuildCategories(CommandSet* commands)
                 {{IDC_BUTTON_DELETE_SELECTED_DUPLICATES, "X"},
                  {IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES, "L"},
                  {IDC_BUTTON_DELETE_ALL_DUPLICATES, "U"}});
-    addCommands(home, home->AddPanel(QStringLiteral("Duplicates Selection"), Sizing::AlwaysLarge),
-                {{ID_BUTTON_CHECK_ALL_DUPLICATES, "C"}, {ID_BUTTON_CHECK_NONE, "N"}, {ID_BUTTON_INVERT_SELECTION, "I"}});
-    addCommands(home, home->AddPanel(QStringLiteral("Verify"), Sizing::AlwaysLarge), {{ID_BUTTON_COMPARE_CONTENTS, "O"}});
+    addCommands(
+        home, home->AddPanel(QStringLiteral("Duplicates Selection"), Sizing::AlwaysLarge),
+        {{ID_BUTTON_CHECK_ALL_DUPLICATES, "C"}, {ID_BUTTON_CHECK_NONE, "N"}, {ID_BUTTON_INVERT_SELECTION, "I"}});
+    addCommands(home, home->AddPanel(QStringLiteral("Verify"), Sizing::AlwaysLarge),
+                {{ID_BUTTON_COMPARE_CONTENTS, "O"}});
     addCommands(home, home->AddPanel(QStringLiteral("Settings"), Sizing::AlwaysLarge),
                 {{ID_BUTTON_GENERAL_SETTINGS, "G"}});
 
     CRibbonCategory* view = addCategory(QStringLiteral("View"));
-    addCommands(view, view->AddPanel(QStringLiteral("Change Views"), Sizing::MayShrink),
-                {{ID_BUTTON_SHOW_FILE_PROPERTY, "P"}, {ID_BUTTON_SHOW_OUTPUT_PANE, "O"}, {ID_BUTTON_SHOW_OUTLOOK_BAR, "B"}});
+    addCommands(
+        view, view->AddPanel(QStringLiteral("Change Views"), Sizing::MayShrink),
+        {{ID_BUTTON_SHOW_FILE_PROPERTY, "P"}, {ID_BUTTON_SHOW_OUTPUT_PANE, "O"}, {ID_BUTTON_SHOW_OUTLOOK_BAR, "B"}});
     CRibbonPanel* styles = view->AddPanel(QStringLiteral("Styles"), Sizing::MayShrink);
     addMenu(view, styles,
             makeMenu(QStringLiteral("Visual Styles"), QStringLiteral("ribbonVisualStylesMenu"),
                      QStringLiteral("preferences-desktop-theme"),
-                     {ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_WIN_XP, ID_VIEW_APPLOOK_OFF_XP, ID_VIEW_APPLOOK_OFF_2003,
-                      ID_VIEW_APPLOOK_VS_2005, ID_VIEW_APPLOOK_VS_2008}),
+                     {ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_WIN_XP, ID_VIEW_APPLOOK_OFF_XP,
+                      ID_VIEW_APPLOOK_OFF_2003, ID_VIEW_APPLOOK_VS_2005, ID_VIEW_APPLOOK_VS_2008}),
             "V");
     addMenu(view, styles,
             makeMenu(QStringLiteral("Win7 Styles"), QStringLiteral("ribbonWin7StylesMenu"),
@@ -935,8 +939,7 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level)
             area.setHeight(button->iconSize().height() + 6);
         else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
             area.setWidth(button->iconSize().width() + 8);
-        return KeyTip{letter, PlainLabel(name), button, area,
-                      [this, button] { PressControl(button); }};
+        return KeyTip{letter, PlainLabel(name), button, area, [this, button] { PressControl(button); }};
     };
     if (level == KeyTipLevel::Tabs) {
         // Desktop ribbons number the quick access buttons.
@@ -948,8 +951,7 @@ QList<CRibbonBar::KeyTip> CRibbonBar::KeyTipsOf(KeyTipLevel level)
         for (int i = 0; i < tabBar->count() && i < int(std::size(CategoryKeyTips)); ++i) {
             // Astride the tab's lower edge, under its name.
             tips << KeyTip{QString::fromLatin1(CategoryKeyTips[i]), tabBar->tabText(i), tabBar,
-                           tabBar->tabRect(i).adjusted(0, 0, 0, 8),
-                           [this, i] {
+                           tabBar->tabRect(i).adjusted(0, 0, 0, 8), [this, i] {
                                SetCurrentCategory(i);
                                ShowKeyTips(KeyTipLevel::Category);
                            }};

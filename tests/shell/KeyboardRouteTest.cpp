@@ -253,14 +253,13 @@ void KeyboardRouteTest::ribbonArrowKeys_data()
     QTest::newRow("up to the tabs") << KeyList{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up} << "tabs" << 0;
     QTest::newRow("right changes the tab") << KeyList{Qt::Key_Right} << "tabs" << 1;
     QTest::newRow("buttons of the new tab") << KeyList{Qt::Key_Right, Qt::Key_Down, Qt::Key_Right} << "32787" << 1;
-    QTest::newRow("menu button") << KeyList{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left} << "ribbonWin7StylesMenu"
-                                 << 1;
+    QTest::newRow("menu button") << KeyList{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left} << "ribbonWin7StylesMenu" << 1;
     QTest::newRow("left of the first tab") << KeyList{Qt::Key_Left} << "ribbonApplicationButton" << 0;
     QTest::newRow("right of the last tab")
         << KeyList{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << "ribbonStyleButton" << 3;
-    QTest::newRow("about beside style")
-        << KeyList{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << "ribbonAboutButton"
-        << 3;
+    QTest::newRow("about beside style") << KeyList{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                                   Qt::Key_Right}
+                                        << "ribbonAboutButton" << 3;
     QTest::newRow("tab row wraps") << KeyList{Qt::Key_Left, Qt::Key_Left} << "ribbonAboutButton" << 0;
     QTest::newRow("up to quick access") << KeyList{Qt::Key_Up} << "57600" << 0;
     QTest::newRow("along quick access") << KeyList{Qt::Key_Up, Qt::Key_Right, Qt::Key_Right} << "57603" << 0;
@@ -376,17 +375,11 @@ void KeyboardRouteTest::keyTips_data()
     QTest::addColumn<int>("category");
     QTest::addColumn<QList<int>>("triggered");
 
-    const TipMap tabs{{"1", "New"}, {"2", "Open"},   {"3", "Save"},    {"F", "File"},  {"H", "Home"},
+    const TipMap tabs{{"1", "New"},  {"2", "Open"}, {"3", "Save"},    {"F", "File"},  {"H", "Home"},
                       {"V", "View"}, {"E", "Help"}, {"K", "Kolvera"}, {"S", "Style"}, {"A", "About Ferrulo"}};
-    const TipMap home{{"D", "Scan Duplicates"},
-                      {"M", "Add Folder(s)"},
-                      {"X", "Delete Selected"},
-                      {"L", "Delete All Selected"},
-                      {"U", "Delete All Duplicates"},
-                      {"C", "Check All"},
-                      {"N", "UnCheck All"},
-                      {"I", "Invert Checks"},
-                      {"O", "Compare Contents"},
+    const TipMap home{{"D", "Scan Duplicates"},     {"M", "Add Folder(s)"},         {"X", "Delete Selected"},
+                      {"L", "Delete All Selected"}, {"U", "Delete All Duplicates"}, {"C", "Check All"},
+                      {"N", "UnCheck All"},         {"I", "Invert Checks"},         {"O", "Compare Contents"},
                       {"G", "General Settings"}};
     const TipMap view{{"P", "Property Pane"},
                       {"O", "Output Pane"},
@@ -404,12 +397,11 @@ void KeyboardRouteTest::keyTips_data()
     QTest::newRow("a letter without a tip does nothing") << KeyList{Qt::Key_Alt, Qt::Key_Q} << tabs << 0 << none;
     QTest::newRow("button's letter presses it")
         << KeyList{Qt::Key_Alt, Qt::Key_H, Qt::Key_D} << TipMap{} << 0 << QList<int>{IDC_BUTTON_SCAN_FOR_DUPLICATES};
-    QTest::newRow("same letter, other tab") << KeyList{Qt::Key_Alt, Qt::Key_K, Qt::Key_D} << TipMap{} << 3
-                                            << QList<int>{ID_BUTTON_PRODUCT_DRIVE_INVENTORY};
+    QTest::newRow("same letter, other tab")
+        << KeyList{Qt::Key_Alt, Qt::Key_K, Qt::Key_D} << TipMap{} << 3 << QList<int>{ID_BUTTON_PRODUCT_DRIVE_INVENTORY};
     QTest::newRow("Help's buttons") << KeyList{Qt::Key_Alt, Qt::Key_E, Qt::Key_T} << TipMap{} << 2
                                     << QList<int>{ID_BUTTON_SHOW_PRODUCT_TOUR};
-    QTest::newRow("quick access digit") << KeyList{Qt::Key_Alt, Qt::Key_2} << TipMap{} << 0
-                                        << QList<int>{ID_FILE_OPEN};
+    QTest::newRow("quick access digit") << KeyList{Qt::Key_Alt, Qt::Key_2} << TipMap{} << 0 << QList<int>{ID_FILE_OPEN};
     QTest::newRow("about") << KeyList{Qt::Key_Alt, Qt::Key_A} << TipMap{} << 0 << QList<int>{ID_APP_ABOUT};
     QTest::newRow("another key ends them") << KeyList{Qt::Key_Alt, Qt::Key_H, Qt::Key_Tab} << TipMap{} << 0 << none;
 }
@@ -539,9 +531,9 @@ void KeyboardRouteTest::f10AndCtrlF6EnterTheRibbonAndLeaveIt()
         Qt::KeyboardModifiers modifiers;
         bool inRibbon;
     };
-    const Step steps[] = {{Qt::Key_F10, Qt::NoModifier, true},       {Qt::Key_Escape, Qt::NoModifier, false},
-                          {Qt::Key_F6, Qt::ControlModifier, true},   {Qt::Key_F10, Qt::NoModifier, false},
-                          {Qt::Key_F10, Qt::NoModifier, true},       {Qt::Key_Down, Qt::NoModifier, true},
+    const Step steps[] = {{Qt::Key_F10, Qt::NoModifier, true},     {Qt::Key_Escape, Qt::NoModifier, false},
+                          {Qt::Key_F6, Qt::ControlModifier, true}, {Qt::Key_F10, Qt::NoModifier, false},
+                          {Qt::Key_F10, Qt::NoModifier, true},     {Qt::Key_Down, Qt::NoModifier, true},
                           {Qt::Key_Escape, Qt::NoModifier, false}};
     for (const Step& step : steps) {
         Press(step.key, step.modifiers);
