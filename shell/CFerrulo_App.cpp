@@ -2,6 +2,7 @@
 
 #include "shell/CMainFrame.h"
 #include "shell/controls/CSystemImageList.h"
+#include "shell/controls/AccessibleDefaults.h"
 #include "shell/MakerLinks.h"
 #include "shell/CommandSet.h"
 #include "shell/WindowSnapshot.h"
@@ -210,6 +211,7 @@ CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(CommandSet::ApplicationIcon());
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     CSystemImageList::PrepareIconTheme();
+    AccessibleDefaults::Install();
     helpFilePath = HelpFilePathFor(applicationFilePath());
 }
 
