@@ -1,6 +1,8 @@
 #include "shell/controls/AccessibleDefaults.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
@@ -71,6 +73,10 @@ void AccessibleDefaults::Describe(QWidget* widget)
 
 void AccessibleDefaults::Name(QWidget* widget)
 {
+    // A combo box's list lives in a pop-up window that is polished only when it first opens, and the bus
+    // shows it from the start: it is named with its combo box.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->view()->accessibleName().isEmpty())
+        combo->view()->setAccessibleName(QCoreApplication::translate("AccessibleDefaults", "Choices"));
     if (!widget->accessibleName().isEmpty())
         return;
     if (qobject_cast<QSizeGrip*>(widget) != nullptr) {
@@ -79,6 +85,8 @@ void AccessibleDefaults::Name(QWidget* widget)
         widget->setAccessibleName(ScrollBarName(bar->orientation()));
     } else if (qobject_cast<QSplitterHandle*>(widget) != nullptr) {
         widget->setAccessibleName(QCoreApplication::translate("AccessibleDefaults", "Splitter handle"));
+    } else if (widget->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+        widget->setAccessibleName(QCoreApplication::translate("AccessibleDefaults", "More tools"));
     } else if (qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) != nullptr) {
         // A scroll area keeps each scroll bar in a container widget of its own; name it for its bar.
         const bool vertical = widget->objectName() == QLatin1String("qt_scrollarea_vcontainer");

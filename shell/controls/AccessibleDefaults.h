@@ -8,7 +8,7 @@ class QWidget;
 // - a rich-text tooltip becomes a plain-text accessible description (screen readers read a tooltip as the
 //   description, tags and all); a description set by hand is left alone;
 // - Qt's own nameless parts get a name when they are first shown: size grips, scroll bars and the containers
-//   that hold them, splitter handles.
+//   that hold them, splitter handles, a tool bar's overflow button, a combo box's list.
 // GUI thread only.
 class AccessibleDefaults : public QObject
 {

@@ -16,6 +16,14 @@
 #include "GuiTestMain.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -154,6 +162,8 @@ QString NameOfRow(QAbstractItemView* view, int row)
 
 using WindowMaker = std::function<QWidget*(CMainFrame& frame)>;
 Q_DECLARE_METATYPE(WindowMaker)
+using PartFinder = std::function<QWidget*(QWidget& window)>;
+Q_DECLARE_METATYPE(PartFinder)
 
 class AccessibilityTest : public QObject
 {
@@ -169,6 +179,8 @@ private slots:
     void headerFiguresAreTextThatFollowsTheScan();
     void selectedBadgeIsPartOfTheRowName();
     void guideIsADocumentWithLinks();
+    void qtsOwnPartsAreNamed_data();
+    void qtsOwnPartsAreNamed();
     void richToolTipsBecomePlainDescriptions_data();
     void richToolTipsBecomePlainDescriptions();
 
@@ -363,6 +375,72 @@ void AccessibilityTest::guideIsADocumentWithLinks()
         QAccessibleInterface* child = guide->child(i);
         QVERIFY(child != nullptr && child->isValid());
     }
+}
+
+void AccessibilityTest::qtsOwnPartsAreNamed_data()
+{
+    QTest::addColumn<PartFinder>("findPart");
+    QTest::addColumn<QString>("name");
+    const auto child = [](const char* className, const char* objectName = nullptr) {
+        return PartFinder([className, objectName](QWidget& window) -> QWidget* {
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                if (widget->inherits(className) && (objectName == nullptr || widget->objectName() == QLatin1String(objectName)))
+                    return widget;
+            }
+            return nullptr;
+        });
+    };
+    QTest::newRow("size grip") << child("QSizeGrip") << QStringLiteral("Size grip");
+    QTest::newRow("vertical scroll bar") << child("QScrollBar", "vertical") << QStringLiteral("Vertical scroll bar");
+    QTest::newRow("horizontal scroll bar") << child("QScrollBar", "horizontal")
+                                           << QStringLiteral("Horizontal scroll bar");
+    QTest::newRow("scroll bar's container") << child("QWidget", "qt_scrollarea_vcontainer")
+                                            << QStringLiteral("Vertical scroll bar");
+    QTest::newRow("splitter handle") << child("QSplitterHandle", "handle") << QStringLiteral("Splitter handle");
+    QTest::newRow("tool bar's overflow button") << child("QToolButton", "qt_toolbar_ext_button")
+                                                << QStringLiteral("More tools");
+    QTest::newRow("combo box's list") << PartFinder([](QWidget& window) -> QWidget* {
+        auto* combo = window.findChild<QComboBox*>();
+        return combo ? combo->view() : nullptr;
+    }) << QStringLiteral("Choices");
+    QTest::newRow("a name given by hand stays") << child("QScrollBar", "named") << QStringLiteral("Mine");
+}
+
+void AccessibilityTest::qtsOwnPartsAreNamed()
+{
+    QFETCH(PartFinder, findPart);
+    QFETCH(QString, name);
+    QDialog window;
+    window.setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(&window);
+    auto* text = new QPlainTextEdit(&window);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->verticalScrollBar()->setObjectName(QStringLiteral("vertical"));
+    layout->addWidget(text);
+    auto* bar = new QScrollBar(Qt::Horizontal, &window);
+    bar->setObjectName(QStringLiteral("horizontal"));
+    layout->addWidget(bar);
+    auto* named = new QScrollBar(Qt::Horizontal, &window);
+    named->setObjectName(QStringLiteral("named"));
+    named->setAccessibleName(QStringLiteral("Mine"));
+    layout->addWidget(named);
+    auto* splitter = new QSplitter(&window);
+    splitter->addWidget(new QLabel(QStringLiteral("left")));
+    splitter->addWidget(new QLabel(QStringLiteral("right")));
+    splitter->handle(1)->setObjectName(QStringLiteral("handle"));
+    layout->addWidget(splitter);
+    auto* tools = new QToolBar(&window);
+    tools->addAction(QStringLiteral("One"));
+    layout->addWidget(tools);
+    auto* combo = new QComboBox(&window);
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    layout->addWidget(combo);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QWidget* part = findPart(window);
+    QVERIFY(part != nullptr);
+    QCOMPARE(InterfaceOf(part)->text(QAccessible::Name), name);
 }
 
 void AccessibilityTest::richToolTipsBecomePlainDescriptions_data()
