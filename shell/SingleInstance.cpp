@@ -22,6 +22,18 @@ constexpr const char* ApplicationInterface = "org.freedesktop.Application";
 // and the new start runs rather than waiting for it.
 constexpr int CallTimeoutMs = 5000;
 
+// What the desktop gave this start to let its window come forward: the running window needs it instead, or the
+// window manager may refuse to raise it (focus-stealing prevention).
+QVariantMap PlatformData()
+{
+    QVariantMap data;
+    if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
+        data.insert(QStringLiteral("activation-token"), token);
+    if (const QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !startupId.isEmpty())
+        data.insert(QStringLiteral("desktop-startup-id"), startupId);
+    return data;
+}
+
 bool AskRunningInstance(QDBusConnection& bus, const QString& file)
 {
     QDBusMessage call;
@@ -29,14 +41,14 @@ bool AskRunningInstance(QDBusConnection& bus, const QString& file)
         call = QDBusMessage::createMethodCall(QString::fromLatin1(SingleInstance::ServiceName),
                                               QString::fromLatin1(SingleInstance::ObjectPath),
                                               QString::fromLatin1(ApplicationInterface), QStringLiteral("Activate"));
-        call << QVariantMap();
+        call << PlatformData();
     } else {
         // A relative name means the folder this start was made in, not the running one's.
         const QString absolute = QFileInfo(file).absoluteFilePath();
         call = QDBusMessage::createMethodCall(QString::fromLatin1(SingleInstance::ServiceName),
                                               QString::fromLatin1(SingleInstance::ObjectPath),
                                               QString::fromLatin1(ApplicationInterface), QStringLiteral("Open"));
-        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QVariantMap();
+        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << PlatformData();
     }
     const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -97,7 +109,10 @@ void ApplicationBusService::SetFrame(CMainFrame* newFrame)
 
 void ApplicationBusService::Activate(const QVariantMap& platformData)
 {
-    Q_UNUSED(platformData);
+    // Qt's Wayland platform activates a window with the token it finds here.
+    const QString token = platformData.value(QStringLiteral("activation-token")).toString();
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     if (frame == nullptr) {
         activationPending = true;
         return;
@@ -107,7 +122,6 @@ void ApplicationBusService::Activate(const QVariantMap& platformData)
 
 void ApplicationBusService::Open(const QStringList& uris, const QVariantMap& platformData)
 {
-    Q_UNUSED(platformData);
     // The window shows one document name; like the command line, the first file names it.
     for (const QString& uri : uris) {
         const QUrl url(uri);

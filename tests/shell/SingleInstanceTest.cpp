@@ -119,6 +119,9 @@ void SingleInstanceTest::secondStart()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder->filePath(QStringLiteral("config")));
     // A window of its own quits once shown and says so.
     environment.insert(QStringLiteral("FERRULO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+    // The desktop's permission to raise a window is passed on to the running one.
+    environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-%1").arg(QTest::currentDataTag()));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     if (!withBus)
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + folder->filePath(QStringLiteral("no-bus")));
@@ -139,6 +142,8 @@ void SingleInstanceTest::secondStart()
         QVERIFY(QFile::exists(folder->filePath(QStringLiteral("shot.png"))));
     if (handedOver)
         QVERIFY(!frame->isMinimized());
+    QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"),
+             handedOver ? QStringLiteral("token-%1").arg(QTest::currentDataTag()) : QString());
     QTRY_COMPARE(frame->windowTitle(), title);
     if (message.isEmpty()) {
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
