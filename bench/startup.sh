@@ -23,7 +23,8 @@ export FERRULO_QUIT_AFTER_SHOW=1
 echo "run  in-process ms  wall ms"
 for run in $(seq 1 "$runs"); do
     start=$(date +%s%N)
-    inner=$("$ferrulo" 2>/dev/null | sed -n 's/^main window shown after \([0-9]*\) ms$/\1/p')
+    # A Ferrulo already open on this desktop would otherwise be asked to come forward instead of timed.
+    inner=$("$ferrulo" --new-instance 2>/dev/null | sed -n 's/^main window shown after \([0-9]*\) ms$/\1/p')
     end=$(date +%s%N)
     printf '%3d  %13s  %7d\n' "$run" "${inner:-?}" $(((end - start) / 1000000))
 done

@@ -21,6 +21,7 @@ CMyPropertySheet::CMyPropertySheet(QWidget* frame, QWidget* parent)
     setSizeGripEnabled(true);
 
     pages->addTab(page, page->windowTitle());
+    pages->setAccessibleName(tr("Settings pages"));
     pages->setCurrentIndex(0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -107,13 +107,13 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     duplicatesTotalCaption = MakeStatic(tr("Duplicates"), QStringLiteral("duplicatesCaption"), this);
     sizeValue = MakeStatic(QStringLiteral("0"), QStringLiteral("sizeTotal"), this);
     sizeCaption = MakeStatic(tr("Duplicate Size"), QStringLiteral("sizeCaption"), this);
-    originalsValue->setAccessibleName(tr("Originals"));
-    duplicatesTotalValue->setAccessibleName(tr("Duplicates"));
-    sizeValue->setAccessibleName(tr("Duplicate Size"));
-    fileNameValue->setAccessibleName(tr("File"));
-    categoryValue->setAccessibleName(tr("Group"));
-    duplicatesValue->setAccessibleName(tr("Duplicates of the file"));
-    inFocusValue->setAccessibleName(tr("In Focus"));
+    originalsValue->SetAccessibleCaption(tr("Originals"));
+    duplicatesTotalValue->SetAccessibleCaption(tr("Duplicates"));
+    sizeValue->SetAccessibleCaption(tr("Duplicate Size"));
+    fileNameValue->SetAccessibleCaption(tr("File"));
+    categoryValue->SetAccessibleCaption(tr("Group"));
+    duplicatesValue->SetAccessibleCaption(tr("Duplicates of the file"));
+    inFocusValue->SetAccessibleCaption(tr("In Focus"));
     for (QLabel* total : {originalsValue, duplicatesTotalValue, sizeValue, originalsCaption, duplicatesTotalCaption,
                           sizeCaption})
         total->setAlignment(Qt::AlignCenter);

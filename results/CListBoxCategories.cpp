@@ -94,6 +94,9 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const
             if (!fields[i].trimmed().isEmpty())
                 lines << fields[i];
         }
+        // The badge is only drawn, so a screen reader hears it as part of the row.
+        if (role == Qt::AccessibleTextRole && row->hasRecord && row->record.checked > 0)
+            lines << CategoryItemDelegate::BadgeText(row->record, false).trimmed();
         return lines.join(QLatin1String(", "));
     }
     case Qt::DecorationRole:

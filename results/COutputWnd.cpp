@@ -112,6 +112,10 @@ COutputWnd::COutputWnd(QWidget* parent)
 
     mainListView->setObjectName(QStringLiteral("mainList"));
     deletedListView->setObjectName(QStringLiteral("deletedList"));
+    setAccessibleName(tr("Output"));
+    tabWidget->setAccessibleName(tr("Output pages"));
+    mainListView->setAccessibleName(tr("Scan messages"));
+    deletedListView->setAccessibleName(tr("Deleted files"));
     mainListView->setModel(mainLines);
     deletedListView->setModel(deletedLines);
     tabWidget->addTab(mainListView, tr("Main"));

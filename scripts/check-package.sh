@@ -93,7 +93,9 @@ echo two >"$work/tree/b/same.txt"
 grep -q 'same.txt' "$work/report.json" || fail "ferrulo-cli scan did not report the duplicate"
 # The desktop entry's command line, as a launcher runs it, shows the main window (and quits once it is shown).
 read -r -a command <<<"$(sed -n 's/^Exec=//p' "$work/root/usr/share/applications/$app_id.desktop")"
+# Without a session bus of its own: a Ferrulo open on this desktop would be brought forward instead.
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen FERRULO_QUIT_AFTER_SHOW=1 \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
     PATH="$bin:$PATH" timeout 120 "${command[@]}" | grep -q '^main window shown' ||
     fail "the desktop entry's command did not show the window"
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \

@@ -11,6 +11,8 @@ packages=(
     python3 time tzdata
     libxxhash-dev bc
     desktop-file-utils appstream dpkg-dev file man-db groff-base librsvg2-bin
+    dbus-daemon dbus-bin
+    xvfb xauth at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -2,8 +2,10 @@
 
 #include "shell/CMainFrame.h"
 #include "shell/controls/CSystemImageList.h"
+#include "shell/controls/AccessibleDefaults.h"
 #include "shell/MakerLinks.h"
 #include "shell/CommandSet.h"
+#include "shell/SingleInstance.h"
 #include "shell/WindowSnapshot.h"
 
 #include <QCommandLineParser>
@@ -115,7 +117,11 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
                                     QStringLiteral("Render only the part of the window of this name, such as "
                                                    "membersView."),
                                     QStringLiteral("name"));
-    parser.addOptions({snapshot, size, look, dialog, scanFolder, fit, compareContents, widget});
+    const QCommandLineOption newInstance(
+        QStringLiteral("new-instance"),
+        QStringLiteral("Open a window of its own even when Ferrulo already runs, instead of bringing that one "
+                       "forward."));
+    parser.addOptions({newInstance, snapshot, size, look, dialog, scanFolder, fit, compareContents, widget});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file whose name becomes the title."),
                                  QStringLiteral("[file]"));
 
@@ -145,6 +151,7 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
     }
     if (!files.isEmpty())
         options.file = files.first();
+    options.newInstance = parser.isSet(newInstance);
 
     if (!parser.isSet(snapshot)) {
         if (parser.isSet(size) || parser.isSet(look) || parser.isSet(dialog) || parser.isSet(scanFolder) ||
@@ -210,6 +217,7 @@ CFerrulo_App::CFerrulo_App(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(CommandSet::ApplicationIcon());
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     CSystemImageList::PrepareIconTheme();
+    AccessibleDefaults::Install();
     helpFilePath = HelpFilePathFor(applicationFilePath());
 }
 
@@ -245,12 +253,17 @@ int CFerrulo_App::Run()
                                   options.snapshotDialog, options.snapshotScanFolder, options.snapshotFit,
                                   options.snapshotCompareContents, options.snapshotWidget);
 
+    // Snapshots above never ask: they are made side by side in tests and builds, each with its own settings.
+    if (!options.newInstance && SingleInstance::ClaimOrHandOver(options.file) == SingleInstance::Claim::HandedOver)
+        return 0;
+
     QString error;
     if (!InitInstance(options.file, &error)) {
         std::fprintf(stderr, "ferrulo: %s\n", qPrintable(error));
         QMessageBox::critical(nullptr, QStringLiteral("Ferrulo"), error);
         return 1;
     }
+    SingleInstance::Serve(frame.get());
     if (qEnvironmentVariableIsSet(QuitAfterShowVariable))
         frame->installEventFilter(new FirstPaintReporter(sinceStart, frame.get()));
     return exec();

@@ -23,6 +23,7 @@ struct StartupOptions {
     QString snapshotWidget; // not empty: only the frame's child of this object name is rendered
     QString error;        // not empty when the command line cannot be used
     bool printsOnly = false; // --help, --help-all or --version, when not printed at once
+    bool newInstance = false; // --new-instance: run beside a Ferrulo that already runs
 };
 
 // What ParseStartupOptions does with --help, --help-all and --version.

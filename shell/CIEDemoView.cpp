@@ -1,7 +1,9 @@
 #include "shell/CIEDemoView.h"
 
+#include "shell/GuideAccessible.h"
 #include "shell/MakerLinks.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -79,6 +81,7 @@ bool IsPlainText(const QString& path)
 CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
 {
     setObjectName(QStringLiteral("documentationView"));
+    GuideAccessible::Adopt(this);
     setAccessibleName(tr("User guide"));
     // Links are followed here, so that blocked and outside addresses are handled in one place.
     setOpenLinks(false);
@@ -86,6 +89,13 @@ CIEDemoView::CIEDemoView(QWidget* parent) : QTextBrowser(parent)
     baseFont = font();
     connect(this, &QTextBrowser::anchorClicked, this, &CIEDemoView::OnAnchorClicked);
     connect(this, &QTextBrowser::sourceChanged, this, [this] { emit TitleChanged(PageTitle()); });
+    // A new page brings other links: screen readers ask for the children again.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    });
     focusConnection = connect(qApp, &QApplication::focusChanged, this, &CIEDemoView::OnFocusChanged);
 }
 

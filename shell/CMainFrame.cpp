@@ -245,6 +245,7 @@ void CMainFrame::CreateClient()
 {
     clientSplitter = new CXtendedSplitterWnd(Qt::Vertical, this);
     clientSplitter->setObjectName(QStringLiteral("clientSplitter"));
+    clientSplitter->setAccessibleName(tr("Group members and user guide"));
     clientSplitter->setChildrenCollapsible(false);
 
     auto* members = new CIterationsListFormView;

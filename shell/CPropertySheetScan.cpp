@@ -22,6 +22,7 @@ CPropertySheetScan::CPropertySheetScan(CMainFrame* frame, QWidget* parent)
     setWindowTitle(tr("Ferrulo"));
     setSizeGripEnabled(true);
     pages->addTab(searchPage, searchPage->windowTitle());
+    pages->setAccessibleName(tr("Scan pages"));
     connect(buttonBox, &QDialogButtonBox::accepted, this, &CPropertySheetScan::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &CPropertySheetScan::reject);
 

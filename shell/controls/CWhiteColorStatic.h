@@ -19,10 +19,16 @@ public:
     // The text as drawn at the label's present width.
     QString shownText() const;
 
+    // For a label that shows a value (a figure, a file name): screen readers then hear "caption: value", the
+    // name following every setText(), instead of a fixed name or a bare number without its meaning.
+    void SetAccessibleCaption(const QString& caption);
+    QString accessibleCaption() const { return caption; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Qt::TextElideMode elideMode = Qt::ElideNone;
+    QString caption;
 };

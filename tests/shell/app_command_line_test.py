@@ -26,7 +26,7 @@ class HelpAndVersion(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 out = result.stdout.decode()
                 self.assertTrue(out.startswith("Usage: %s [options] [file]\n" % APP), out)
-                for listed in ("--snapshot", "--version", "--help"):
+                for listed in ("--snapshot", "--version", "--help", "--new-instance"):
                     self.assertIn(listed, out)
 
     def test_version_without_display(self):
