@@ -477,6 +477,8 @@ void MainFrameTest::startupOptions_data()
                                << standard << 0 << true << QString();
     QTest::newRow("bad look") << QStringList{"ferrulo", "--snapshot", "s.png", "--look", "blue"} << "" << "s.png"
                               << standard << 0 << true << QString();
+    QTest::newRow("unknown look") << QStringList{"ferrulo", "--snapshot", "s.png", "--look", "211"} << "" << "s.png"
+                                  << standard << 0 << true << QString();
     QTest::newRow("unknown option") << QStringList{"ferrulo", "--frobnicate"} << "" << "" << standard << 0 << true << QString();
     QTest::newRow("dialog") << QStringList{"ferrulo", "--snapshot", "s.png", "--dialog", "general-options"} << ""
                             << "s.png" << standard << 0 << false << "general-options";
