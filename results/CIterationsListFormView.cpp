@@ -7,6 +7,7 @@
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "shell/ApplicationLook.h"
+#include "shell/DesktopLauncher.h"
 #include "shell/controls/CEmptyListCtrl.h"
 #include "shell/controls/CVexalUIDynamicGradientCtrl.h"
 #include "shell/controls/CWhiteColorStatic.h"
@@ -15,7 +16,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -161,7 +161,7 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
         const QByteArray path = index.siblingAtColumn(0).data(static_cast<int>(MemberListModel::Role::FullPath))
                                     .toByteArray();
         if (!path.isEmpty())
-            ShowFileInFileManager(path);
+            ShowFileInFileManager(path, this);
     });
     connect(list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { emit ContextMenuRequested(list->viewport()->mapToGlobal(point)); });
@@ -398,13 +398,13 @@ void CIterationsListFormView::RemoveCheckedRows(const std::string& name)
     }
 }
 
-void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath)
+void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath, QWidget* parent)
 {
     const QUrl file = FileUrlOfBytes(fullPath);
     const QUrl folder = FileUrlOfBytes(FolderOf(fullPath));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        DesktopLauncher::Open(folder, parent);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -413,9 +413,11 @@ void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath)
     call << QStringList{QString::fromLatin1(file.toEncoded())} << QString();
     // Asked without waiting: a file manager that is slow to start must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher* done) {
+    const QPointer<QWidget> owner(parent);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [folder, owner](QDBusPendingCallWatcher* done) {
         if (done->isError())
-            QDesktopServices::openUrl(folder);
+            DesktopLauncher::Open(folder, owner.data());
         done->deleteLater();
     });
 }

@@ -43,8 +43,9 @@ public:
     // After a content check: the listed group's Content column read again.
     void RefreshContent();
 
-    // Opens the file manager at the file, selected; falls back to opening its folder. Never runs a command line.
-    static void ShowFileInFileManager(const QByteArray& fullPath);
+    // Opens the file manager at the file, selected; falls back to opening its folder, and tells the user (over
+    // `parent`) when that fails too. Never runs a command line.
+    static void ShowFileInFileManager(const QByteArray& fullPath, QWidget* parent = nullptr);
 
     CEmptyListCtrl* memberList() const { return list; }
     MemberListModel* members() const { return model; }

@@ -1,10 +1,10 @@
 #include "shell/CIEDemoView.h"
 
+#include "shell/DesktopLauncher.h"
 #include "shell/MakerLinks.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -161,8 +161,7 @@ bool CIEDemoView::Navigate(const QUrl& address)
         Refuse(tr("Ferrulo does not open \"%1\" addresses: %2").arg(target.scheme(), target.toString()));
         return false;
     }
-    QDesktopServices::openUrl(target);
-    return true;
+    return DesktopLauncher::Open(target, this);
 }
 
 QString CIEDemoView::PageTitle() const

@@ -19,6 +19,7 @@
 #include "shell/ContentCheckCommand.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
+#include "shell/DesktopLauncher.h"
 #include "shell/DockTitleStyle.h"
 #include "shell/MakerLinks.h"
 
@@ -26,7 +27,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -500,7 +500,7 @@ void CMainFrame::OpenAddress(const QString& address)
 {
     if (address.isEmpty())
         return;
-    if (!QDesktopServices::openUrl(QUrl(address)))
+    if (!DesktopLauncher::Open(QUrl(address), this))
         statusLabel->setText(tr("Could not open %1: no program is set up to open it.").arg(address));
 }
 
