@@ -81,7 +81,7 @@ constexpr int LayoutVersion = 3;
 constexpr QSize StandardWindowSize(1280, 800);
 constexpr int OutlookBarWidth = 230;
 constexpr int GroupsPaneWidth = 170;
-constexpr int OutputPaneWidth = 500;
+constexpr int OutputPaneWidth = 480;
 constexpr int PropertiesPaneWidth = 380;
 constexpr int BottomPanesHeight = 190;
 
