@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMessageBox>
 
 namespace DesktopLauncher {
@@ -35,10 +36,30 @@ bool Open(const QUrl& url, QWidget* parent)
     return opened;
 }
 
+namespace {
+
+// A message box whose text stays selectable: a box restyles its text as the style says on every style change,
+// and the window's looks change the style.
+class SelectableMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+};
+
+} // namespace
+
 QMessageBox* ShowFailure(const QUrl& url, QWidget* parent)
 {
     const bool isFile = url.isLocalFile();
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+    auto* box = new SelectableMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
                                 (isFile ? QApplication::translate("DesktopLauncher", "Could not open the file or folder:")
                                         : QApplication::translate("DesktopLauncher", "Could not open the address:"))
                                     + QStringLiteral("\n") + ShownTarget(url),
