@@ -71,7 +71,7 @@ QMessageBox* ShowFailure(const QUrl& url, QWidget* parent)
                                          "copied.")
                : QApplication::translate("DesktopLauncher",
                                          "No program is set up to open it, or it failed. The address above can be "
-                                         "selected and copied into a browser."));
+                                         "selected and copied."));
     // Plain text: a path may hold "<" or "&", and the user must be able to copy exactly what is shown.
     box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
