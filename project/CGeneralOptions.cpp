@@ -71,18 +71,14 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
     deleteAllBox->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeGroup(tr("StartUp"),
-                                {showProductTourBox, showScanSheetBox}, this));
-    layout->addWidget(MakeGroup(tr("Show Dialogs"),
-                                {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
-    layout->addWidget(
-        MakeGroup(tr("Show Dialogs"), {restartScanBox}, this));
+    layout->addWidget(MakeGroup(tr("StartUp"), {showProductTourBox, showScanSheetBox}, this));
+    layout->addWidget(MakeGroup(tr("Show Dialogs"), {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
+    layout->addWidget(MakeGroup(tr("Show Dialogs"), {restartScanBox}, this));
     deleteOnlyIdenticalBox->setToolTip(
         tr("Before a duplicate is deleted its content is compared with its original's, byte for byte; a file that "
            "is not proven identical is kept."));
     moveToTrashBox->setToolTip(tr("Deleted duplicates go to the desktop's Trash, from where they can be restored."));
-    layout->addWidget(MakeGroup(tr("Safety"),
-                                {deleteOnlyIdenticalBox, moveToTrashBox}, this));
+    layout->addWidget(MakeGroup(tr("Safety"), {deleteOnlyIdenticalBox, moveToTrashBox}, this));
 
     auto* exclusions = new QGroupBox(tr("Leave Out of Scans"), this);
     exclusions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -422,12 +422,12 @@ void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath, 
     // Asked without waiting: a file manager that is slow to start must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
     const QPointer<QWidget> owner(parent);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder, owner](QDBusPendingCallWatcher* done) {
+    const auto answered = [folder, owner](QDBusPendingCallWatcher* done) {
         if (done->isError())
             DesktopLauncher::Open(folder, owner.data());
         done->deleteLater();
-    });
+    };
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, answered);
 }
 
 void CIterationsListFormView::OnLookChanged(int look)

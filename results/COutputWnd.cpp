@@ -242,8 +242,8 @@ bool COutputWnd::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseMove && pressedTab >= 0) {
         // A tab dragged well away from the tab row is torn off and lands where it was dropped.
         const auto* move = static_cast<QMouseEvent*>(event);
-        const QRect row = bar->rect().adjusted(0, -QApplication::startDragDistance() * 2, 0,
-                                               QApplication::startDragDistance() * 2);
+        const QRect row =
+            bar->rect().adjusted(0, -QApplication::startDragDistance() * 2, 0, QApplication::startDragDistance() * 2);
         if (!row.contains(move->position().toPoint())) {
             const int index = pressedTab;
             pressedTab = -1;

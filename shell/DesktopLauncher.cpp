@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QMessageBox>
 
-namespace DesktopLauncher {
+namespace DesktopLauncher
+{
 
-namespace {
+namespace
+{
 
 Opener& CurrentOpener()
 {
@@ -36,7 +38,8 @@ bool Open(const QUrl& url, QWidget* parent)
     return opened;
 }
 
-namespace {
+namespace
+{
 
 // A message box whose text stays selectable: a box restyles its text as the style says on every style change,
 // and the window's looks change the style.
@@ -59,11 +62,12 @@ protected:
 QMessageBox* ShowFailure(const QUrl& url, QWidget* parent)
 {
     const bool isFile = url.isLocalFile();
-    auto* box = new SelectableMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                                (isFile ? QApplication::translate("DesktopLauncher", "Could not open the file or folder:")
-                                        : QApplication::translate("DesktopLauncher", "Could not open the address:"))
-                                    + QStringLiteral("\n") + ShownTarget(url),
-                                QMessageBox::Ok, parent);
+    auto* box = new SelectableMessageBox(
+        QMessageBox::Warning, QApplication::applicationDisplayName(),
+        (isFile ? QApplication::translate("DesktopLauncher", "Could not open the file or folder:")
+                : QApplication::translate("DesktopLauncher", "Could not open the address:")) +
+            QStringLiteral("\n") + ShownTarget(url),
+        QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("launcherFailure"));
     box->setInformativeText(
         isFile ? QApplication::translate("DesktopLauncher",

@@ -12,7 +12,8 @@ class QWidget;
 // plain X session may have none of them; then the user is told in a message box whose text holds the address
 // or path, selectable, so it can be copied and opened by hand, instead of a line on standard error that nobody
 // sees.
-namespace DesktopLauncher {
+namespace DesktopLauncher
+{
 
 // Opens a URL in the program the desktop has for it; false when there is none or it refused.
 using Opener = std::function<bool(const QUrl& url)>;

@@ -35,8 +35,8 @@ QList<QMessageBox*> FailureBoxes()
 {
     QList<QMessageBox*> boxes;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible() &&
-                                                             box->objectName() == QStringLiteral("launcherFailure"))
+        if (auto* box = qobject_cast<QMessageBox*>(widget);
+            box != nullptr && box->isVisible() && box->objectName() == QStringLiteral("launcherFailure"))
             boxes << box;
     }
     return boxes;

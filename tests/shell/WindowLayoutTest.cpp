@@ -58,8 +58,9 @@ void MakeTree(const TempTree& tree)
     for (int i = 0; i < 12; ++i)
         root.MakeFolder("folder-" + std::to_string(i)).WriteFile("n.jpg", "n");
     for (const char* name : {"a-folder-with-a-rather-long-name-for-a-path", "another-folder-whose-name-runs-on-and-on"})
-        root.MakeFolder(name).MakeFolder("and-one-more-level-below-it").WriteFile("holiday-photo-from-the-beach.jpg",
-                                                                                   "jpg");
+        root.MakeFolder(name)
+            .MakeFolder("and-one-more-level-below-it")
+            .WriteFile("holiday-photo-from-the-beach.jpg", "jpg");
 }
 
 // Lists the group of that name as a click on its row would.
@@ -87,15 +88,14 @@ void VerifyShownInside(const QWidget* pane, const QWidget& window, int minimum)
 {
     QVERIFY2(pane->isVisible(), qPrintable(pane->objectName()));
     const QRect inWindow(pane->mapTo(&window, QPoint(0, 0)), pane->size());
-    QVERIFY2(window.rect().contains(inWindow),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
-                            .arg(pane->objectName())
-                            .arg(inWindow.x())
-                            .arg(inWindow.y())
-                            .arg(inWindow.width())
-                            .arg(inWindow.height())
-                            .arg(window.width())
-                            .arg(window.height())));
+    QVERIFY2(window.rect().contains(inWindow), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                              .arg(pane->objectName())
+                                                              .arg(inWindow.x())
+                                                              .arg(inWindow.y())
+                                                              .arg(inWindow.width())
+                                                              .arg(inWindow.height())
+                                                              .arg(window.width())
+                                                              .arg(window.height())));
     QVERIFY2(pane->width() >= minimum && pane->height() >= minimum,
              qPrintable(QStringLiteral("%1 is %2x%3").arg(pane->objectName()).arg(pane->width()).arg(pane->height())));
 }
@@ -155,20 +155,20 @@ void WindowLayoutTest::fitPlacement_data()
     const QMargins title(0, 24, 0, 0);
     QTest::newRow("fits: unchanged") << QRect(100, 80, 1000, 700) << QRect(0, 0, 1920, 1080) << none
                                      << QRect(100, 80, 1000, 700);
-    QTest::newRow("larger than the screen") << QRect(0, 0, 1280, 800) << QRect(0, 0, 1024, 768) << none
-                                            << QRect(0, 0, 1024, 768);
-    QTest::newRow("larger, with a title bar") << QRect(0, 0, 1280, 800) << QRect(0, 0, 1024, 768) << title
-                                              << QRect(0, 24, 1024, 744);
-    QTest::newRow("off the right and bottom") << QRect(3000, 2000, 800, 600) << QRect(0, 0, 1280, 800) << none
-                                              << QRect(480, 200, 800, 600);
+    QTest::newRow("larger than the screen")
+        << QRect(0, 0, 1280, 800) << QRect(0, 0, 1024, 768) << none << QRect(0, 0, 1024, 768);
+    QTest::newRow("larger, with a title bar")
+        << QRect(0, 0, 1280, 800) << QRect(0, 0, 1024, 768) << title << QRect(0, 24, 1024, 744);
+    QTest::newRow("off the right and bottom")
+        << QRect(3000, 2000, 800, 600) << QRect(0, 0, 1280, 800) << none << QRect(480, 200, 800, 600);
     QTest::newRow("above and left") << QRect(-500, -300, 900, 600) << QRect(0, 0, 1280, 800) << none
                                     << QRect(0, 0, 900, 600);
-    QTest::newRow("title bar under a top panel") << QRect(10, 0, 800, 600) << QRect(0, 32, 1366, 736) << title
-                                                 << QRect(10, 56, 800, 600);
-    QTest::newRow("second screen, larger") << QRect(1900, 0, 1600, 1200) << QRect(1920, 0, 1280, 1024) << none
-                                           << QRect(1920, 0, 1280, 1024);
-    QTest::newRow("left of the second screen") << QRect(100, 100, 800, 600) << QRect(1920, 0, 1280, 1024) << none
-                                               << QRect(1920, 100, 800, 600);
+    QTest::newRow("title bar under a top panel")
+        << QRect(10, 0, 800, 600) << QRect(0, 32, 1366, 736) << title << QRect(10, 56, 800, 600);
+    QTest::newRow("second screen, larger")
+        << QRect(1900, 0, 1600, 1200) << QRect(1920, 0, 1280, 1024) << none << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("left of the second screen")
+        << QRect(100, 100, 800, 600) << QRect(1920, 0, 1280, 1024) << none << QRect(1920, 100, 800, 600);
 }
 
 void WindowLayoutTest::fitPlacement()
@@ -217,17 +217,15 @@ void WindowLayoutTest::restoredPlacementStaysOnTheScreen()
     frame.RestoreWindowLayout(available);
     const QRect placed = frame.geometry();
     const QRect room = available.adjusted(0, TitleBarAllowance(frame), 0, 0);
-    QVERIFY2(room.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                   .arg(placed.x())
-                                                   .arg(placed.y())
-                                                   .arg(placed.width())
-                                                   .arg(placed.height())));
+    QVERIFY2(
+        room.contains(placed),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
     const QSize wanted = saved.isValid() ? saved.size() : QSize(1280, 800);
-    QVERIFY2((placed.size() == wanted) == keepsSize, qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                   .arg(placed.x())
-                                                   .arg(placed.y())
-                                                   .arg(placed.width())
-                                                   .arg(placed.height())));
+    QVERIFY2(
+        (placed.size() == wanted) == keepsSize,
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
     if (!keepsSize)
         QVERIFY(placed.width() == room.width() || placed.height() == room.height());
 }
@@ -252,15 +250,15 @@ void WindowLayoutTest::everyPaneVisibleOnTheScreen()
     frame.FitDocksToWindow();
     QApplication::processEvents();
 
-    for (QWidget* pane : std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(), frame.outputPane(),
-                                                          frame.propertiesPane(), frame.membersView(),
-                                                          frame.documentationView()})
+    for (QWidget* pane :
+         std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(), frame.outputPane(),
+                                         frame.propertiesPane(), frame.membersView(), frame.documentationView()})
         VerifyShownInside(pane, frame, 80);
     VerifyShownInside(frame.statusBar(), frame, 10);
     VerifyShownInside(frame.statusPane(), frame, 10);
     // The members view keeps the largest share of the width.
-    for (QWidget* pane : std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(),
-                                                          frame.outputPane(), frame.propertiesPane()})
+    for (QWidget* pane : std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(), frame.outputPane(),
+                                                         frame.propertiesPane()})
         QVERIFY2(pane->width() < frame.membersView()->width(), qPrintable(pane->objectName()));
 }
 
@@ -336,14 +334,14 @@ void WindowLayoutTest::memberColumnsTakeTheirContentsWidths()
     QHeaderView* header = list->header();
 
     // Content, the last column, ends inside the view at 1280 x 800.
-    const int contentEnd = header->sectionViewportPosition(MemberListModel::Content)
-                           + header->sectionSize(MemberListModel::Content);
+    const int contentEnd =
+        header->sectionViewportPosition(MemberListModel::Content) + header->sectionSize(MemberListModel::Content);
     QVERIFY2(contentEnd <= list->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(contentEnd).arg(list->viewport()->width())));
     // Sizes and times are shown whole; the path gives way first, but never below its heading.
-    for (const int column : {int(MemberListModel::Number), int(MemberListModel::Size), int(MemberListModel::Modified),
-                             int(MemberListModel::Accessed), int(MemberListModel::Created),
-                             int(MemberListModel::Content)})
+    for (const int column :
+         {int(MemberListModel::Number), int(MemberListModel::Size), int(MemberListModel::Modified),
+          int(MemberListModel::Accessed), int(MemberListModel::Created), int(MemberListModel::Content)})
         QVERIFY2(list->columnWidth(column) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column),
                  qPrintable(QStringLiteral("column %1: %2 < %3")
                                 .arg(column)
