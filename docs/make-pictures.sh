@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the main window after a real scan of a small sample tree, in three looks, and the members view after
-# Compare Contents, into docs/.
+# Renders the main window after a real scan of a small sample tree, in three looks and at the two common small
+# screen sizes (1024 x 768 and 1280 x 800: every pane visible, the members view's Content column in view), the
+# members view after Compare Contents, and General Options, into docs/.
 # Usage: docs/make-pictures.sh [path/to/ferrulo]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -29,6 +30,10 @@ make_file Photos/Edited family.jpg 2500000
 "$ferrulo" --snapshot "$here/main-window-office2007-blue.png" --size 1280x800 --look 215 --scan-folder "$tree"
 "$ferrulo" --snapshot "$here/main-window-office2007-black.png" --size 1280x800 --look 216 --scan-folder "$tree"
 "$ferrulo" --snapshot "$here/main-window-windows7.png" --size 1280x800 --look 219 --scan-folder "$tree"
+for size in 1024x768 1280x800; do
+    "$ferrulo" --snapshot "$here/main-window-$size.png" --size "$size" --look 215 --scan-folder "$tree"
+done
+"$ferrulo" --snapshot "$here/general-options.png" --dialog general-options
 
 # One copy of family.jpg differs in its last byte and the one in Photos/Edited in its size: Compare Contents tells
 # both from the identical copy. The members view alone, for the guide and the README.

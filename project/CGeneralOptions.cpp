@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -29,14 +28,17 @@ QCheckBox* MakeBox(int controlId, const QString& text, QWidget* parent)
     return checkBox;
 }
 
-// A titled group with an icon on the left and its boxes stacked beside it.
-QGroupBox* MakeGroup(const QString& title, const QIcon& icon, std::initializer_list<QCheckBox*> boxes, QWidget* parent)
+// A titled group with the application's icon on the left and its boxes stacked beside it.
+QGroupBox* MakeGroup(const QString& title, std::initializer_list<QCheckBox*> boxes, QWidget* parent)
 {
+    const QIcon icon = QApplication::windowIcon();
     auto* group = new QGroupBox(title, parent);
     // Groups keep their height when the sheet grows; the page's free space goes below them.
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(group);
     auto* iconLabel = new QLabel(group);
+    iconLabel->setObjectName(QStringLiteral("groupIcon"));
+    iconLabel->setAccessibleName(QApplication::applicationDisplayName());
     iconLabel->setPixmap(icon.pixmap(GroupIconSize, GroupIconSize));
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     iconLabel->setFixedWidth(GroupIconSize + 8);
@@ -48,11 +50,6 @@ QGroupBox* MakeGroup(const QString& title, const QIcon& icon, std::initializer_l
     }
     row->addLayout(column, 1);
     return group;
-}
-
-QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
 } // namespace
@@ -74,18 +71,14 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
     deleteAllBox->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeGroup(tr("StartUp"), ThemeIcon("system-run", QStyle::SP_ComputerIcon),
-                                {showProductTourBox, showScanSheetBox}, this));
-    layout->addWidget(MakeGroup(tr("Show Dialogs"), ThemeIcon("dialog-question", QStyle::SP_MessageBoxQuestion),
-                                {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
-    layout->addWidget(
-        MakeGroup(tr("Show Dialogs"), ThemeIcon("view-refresh", QStyle::SP_BrowserReload), {restartScanBox}, this));
+    layout->addWidget(MakeGroup(tr("StartUp"), {showProductTourBox, showScanSheetBox}, this));
+    layout->addWidget(MakeGroup(tr("Show Dialogs"), {deleteSelectedBox, deleteAllSelectedBox, deleteAllBox}, this));
+    layout->addWidget(MakeGroup(tr("Show Dialogs"), {restartScanBox}, this));
     deleteOnlyIdenticalBox->setToolTip(
         tr("Before a duplicate is deleted its content is compared with its original's, byte for byte; a file that "
            "is not proven identical is kept."));
     moveToTrashBox->setToolTip(tr("Deleted duplicates go to the desktop's Trash, from where they can be restored."));
-    layout->addWidget(MakeGroup(tr("Safety"), ThemeIcon("security-high", QStyle::SP_DialogApplyButton),
-                                {deleteOnlyIdenticalBox, moveToTrashBox}, this));
+    layout->addWidget(MakeGroup(tr("Safety"), {deleteOnlyIdenticalBox, moveToTrashBox}, this));
 
     auto* exclusions = new QGroupBox(tr("Leave Out of Scans"), this);
     exclusions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

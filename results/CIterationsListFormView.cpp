@@ -7,6 +7,7 @@
 #include "results/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "shell/ApplicationLook.h"
+#include "shell/DesktopLauncher.h"
 #include "shell/controls/CEmptyListCtrl.h"
 #include "shell/controls/CVexalUIDynamicGradientCtrl.h"
 #include "shell/controls/CWhiteColorStatic.h"
@@ -15,15 +16,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -161,8 +163,10 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
         const QByteArray path = index.siblingAtColumn(0).data(static_cast<int>(MemberListModel::Role::FullPath))
                                     .toByteArray();
         if (!path.isEmpty())
-            ShowFileInFileManager(path);
+            ShowFileInFileManager(path, this);
     });
+    // A right click only opens the menu: it must not move the selection or the path "In Focus" to another file.
+    list->viewport()->installEventFilter(this);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { emit ContextMenuRequested(list->viewport()->mapToGlobal(point)); });
 
@@ -264,6 +268,10 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
         (isOriginal ? originals : duplicates).push_back(std::move(row));
     }
     model->SetRows(name, std::move(originals), std::move(duplicates));
+    if (columnsFitted)
+        KeepNumbersWhole();
+    else
+        FitColumnsToContent();
 
     fileNameValue->setText(DisplayFileName(name));
     inFocusValue->clear();
@@ -398,13 +406,13 @@ void CIterationsListFormView::RemoveCheckedRows(const std::string& name)
     }
 }
 
-void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath)
+void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath, QWidget* parent)
 {
     const QUrl file = FileUrlOfBytes(fullPath);
     const QUrl folder = FileUrlOfBytes(FolderOf(fullPath));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        DesktopLauncher::Open(folder, parent);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -413,11 +421,13 @@ void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath)
     call << QStringList{QString::fromLatin1(file.toEncoded())} << QString();
     // Asked without waiting: a file manager that is slow to start must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher* done) {
+    const QPointer<QWidget> owner(parent);
+    const auto answered = [folder, owner](QDBusPendingCallWatcher* done) {
         if (done->isError())
-            QDesktopServices::openUrl(folder);
+            DesktopLauncher::Open(folder, owner.data());
         done->deleteLater();
-    });
+    };
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, answered);
 }
 
 void CIterationsListFormView::OnLookChanged(int look)
@@ -440,6 +450,85 @@ void CIterationsListFormView::OnLookChanged(int look)
     header->titleColour = ColourFromColorRef(0x636363);
     header->subtitleColour = QColor(0, 0, 0);
     header->update();
+}
+
+void CIterationsListFormView::FitColumnsToContent()
+{
+    // A hidden view has no width yet to fit into; the first listing it shows when visible does this.
+    if (model->MemberIndexes().isEmpty() || !list->isVisible())
+        return;
+    columnsFitted = true;
+    for (int column = 0; column < MemberListModel::ColumnCount; ++column)
+        list->resizeColumnToContents(column);
+    KeepNumbersWhole();
+
+    // Too wide for the view: columns give way down to the width of their heading, the ones that lose least by
+    // it first (a path cut short still shows its start; cut dates and sizes say nothing), the rest together in
+    // proportion to what each can spare. "#" and Content keep theirs.
+    int excess = -list->viewport()->width();
+    for (int column = 0; column < MemberListModel::ColumnCount; ++column)
+        excess += list->columnWidth(column);
+    const auto spareOf = [this](int column) {
+        return std::max(0, list->columnWidth(column) - list->header()->sectionSizeHint(column));
+    };
+    for (const int column : {MemberListModel::Path, MemberListModel::FileName, MemberListModel::Description}) {
+        if (excess <= 0)
+            return;
+        const int cut = std::min(excess, spareOf(column));
+        list->setColumnWidth(column, list->columnWidth(column) - cut);
+        excess -= cut;
+    }
+    int spareTotal = 0;
+    for (int column = MemberListModel::Size; column <= MemberListModel::State; ++column)
+        spareTotal += spareOf(column);
+    if (excess <= 0 || spareTotal <= 0)
+        return;
+    const double share = std::min(1.0, static_cast<double>(excess) / spareTotal);
+    for (int column = MemberListModel::Size; column <= MemberListModel::State && excess > 0; ++column) {
+        // Rounded up, so the cuts cover the excess and the last column's edge comes into view.
+        const int cut = std::min({spareOf(column), excess, static_cast<int>(std::ceil(spareOf(column) * share))});
+        list->setColumnWidth(column, list->columnWidth(column) - cut);
+        excess -= cut;
+    }
+}
+
+void CIterationsListFormView::KeepNumbersWhole()
+{
+    QModelIndex widest;
+    int largest = -1;
+    for (const QModelIndex& row : model->MemberIndexes()) {
+        const int position = row.data(static_cast<int>(MemberListModel::Role::MemberPosition)).toInt();
+        if (position > largest) {
+            largest = position;
+            widest = row;
+        }
+    }
+    if (!widest.isValid())
+        return;
+    const int needed = list->sizeHintForIndex(widest).width();
+    if (list->columnWidth(MemberListModel::Number) < needed)
+        list->setColumnWidth(MemberListModel::Number, needed);
+}
+
+bool CIterationsListFormView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                // The menu still comes, with the context-menu event that follows; the list only takes the focus.
+                if (event->type() == QEvent::MouseButtonPress)
+                    list->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CIterationsListFormView::resizeEvent(QResizeEvent* event)

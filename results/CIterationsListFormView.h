@@ -43,8 +43,9 @@ public:
     // After a content check: the listed group's Content column read again.
     void RefreshContent();
 
-    // Opens the file manager at the file, selected; falls back to opening its folder. Never runs a command line.
-    static void ShowFileInFileManager(const QByteArray& fullPath);
+    // Opens the file manager at the file, selected; falls back to opening its folder, and tells the user (over
+    // `parent`) when that fails too. Never runs a command line.
+    static void ShowFileInFileManager(const QByteArray& fullPath, QWidget* parent = nullptr);
 
     CEmptyListCtrl* memberList() const { return list; }
     MemberListModel* members() const { return model; }
@@ -61,6 +62,11 @@ public:
     QLabel* largeIcon() const { return iconLabel; }
     // The member rows in list order: the original's row first.
     QList<QModelIndex> MemberRows() const;
+    // Gives the columns the widths of what they show, then narrows the wide text columns until the last one
+    // (Content) is in view, where the view is wide enough for that. Done on the first listing shown in a visible
+    // view; later the user's widths stay.
+    void FitColumnsToContent();
+    bool columnsFittedToContent() const { return columnsFitted; }
 
 public slots:
     void OnLookChanged(int look);
@@ -72,6 +78,7 @@ signals:
     void ContextMenuRequested(const QPoint& screenPoint);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -80,6 +87,8 @@ private:
     void ShowPathInFocus();
     void ReportBadges(const DuplicateGroup& group);
     void LayOut();
+    // Widens the "#" column to the largest member number of the listing, so no number is cut short.
+    void KeepNumbersWhole();
 
     CSystemImageList systemImageList;
     ContentLookup contentLookup;
@@ -106,4 +115,5 @@ private:
     QLabel* iconLabel;
     std::string currentGroup;
     bool listingComplete = false;
+    bool columnsFitted = false;
 };

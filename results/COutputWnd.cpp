@@ -2,10 +2,13 @@
 
 #include "results/OutputLogModel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,6 +105,43 @@ void COutputList::mouseReleaseEvent(QMouseEvent* event)
     QListView::mouseReleaseEvent(event);
 }
 
+namespace
+{
+
+// The name and first place of each page, so a page that comes back finds its tab again.
+constexpr const char* TabTitleProperty = "outputTabTitle";
+constexpr const char* TabPlaceProperty = "outputTabPlace";
+
+// The window a torn-off tab lives in while it floats. Closing it hands the page back to the pane.
+class FloatingOutputTab : public QWidget
+{
+public:
+    FloatingOutputTab(COutputWnd* pane, QWidget* page, QWidget* parent)
+        : QWidget(parent, Qt::Tool), owner(pane), content(page)
+    {
+        setObjectName(QStringLiteral("floatingOutputTab"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        page->show();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (owner != nullptr && content != nullptr)
+            owner->AttachTab(content);
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QPointer<COutputWnd> owner;
+    QPointer<QWidget> content;
+};
+
+} // namespace
+
 COutputWnd::COutputWnd(QWidget* parent)
     : QWidget(parent), tabWidget(new QTabWidget(this)), mainLines(new OutputLogModel(this)),
       deletedLines(new OutputLogModel(this)), mainListView(new COutputList), deletedListView(new COutputList)
@@ -120,6 +160,20 @@ COutputWnd::COutputWnd(QWidget* parent)
     deletedListView->setModel(deletedLines);
     tabWidget->addTab(mainListView, tr("Main"));
     tabWidget->addTab(deletedListView, tr("Deleted"));
+    for (int index = 0; index < tabWidget->count(); ++index) {
+        tabWidget->widget(index)->setProperty(TabTitleProperty, tabWidget->tabText(index));
+        tabWidget->widget(index)->setProperty(TabPlaceProperty, index);
+    }
+    QTabBar* bar = tabWidget->tabBar();
+    bar->setObjectName(QStringLiteral("outputTabs"));
+    bar->setAccessibleName(tr("Output tabs"));
+    bar->installEventFilter(this);
+    // The keyboard's way to tear a tab off: the tab row's menu acts on the current tab.
+    auto* floatTab = new QAction(tr("Float"), bar);
+    floatTab->setObjectName(QStringLiteral("floatOutputTab"));
+    connect(floatTab, &QAction::triggered, this, [this] { DetachTab(tabWidget->currentIndex()); });
+    bar->addAction(floatTab);
+    bar->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +181,83 @@ COutputWnd::COutputWnd(QWidget* parent)
 
     mainLines->InsertLine(tr("Duplicate files main scan details are shown here."));
     deletedLines->InsertLine(tr("Deleted Duplicate Files are being displayed here."));
+}
+
+COutputWnd::~COutputWnd()
+{
+    // A floating page is still ours: it goes with the pane, before the models it shows.
+    for (const QPointer<QWidget>& window : std::as_const(floatingWindows))
+        delete window.data();
+}
+
+QWidget* COutputWnd::DetachTab(int index)
+{
+    // The last tab stays: a pane with no tab would be an empty box.
+    if (index < 0 || index >= tabWidget->count() || tabWidget->count() < 2)
+        return nullptr;
+    QWidget* page = tabWidget->widget(index);
+    const QString title = tabWidget->tabText(index);
+    tabWidget->removeTab(index);
+    auto* window = new FloatingOutputTab(this, page, this->window());
+    window->setWindowTitle(tr("Output - %1").arg(title));
+    window->setAccessibleName(window->windowTitle());
+    window->resize(std::max(page->width(), 320), std::max(page->height(), 160));
+    floatingWindows.append(window);
+    window->show();
+    return window;
+}
+
+void COutputWnd::AttachTab(QWidget* page)
+{
+    if (page == nullptr || tabWidget->indexOf(page) >= 0)
+        return;
+    QWidget* window = page->parentWidget();
+    const int place = page->property(TabPlaceProperty).toInt();
+    int at = 0;
+    while (at < tabWidget->count() && tabWidget->widget(at)->property(TabPlaceProperty).toInt() < place)
+        ++at;
+    tabWidget->insertTab(at, page, page->property(TabTitleProperty).toString());
+    tabWidget->setCurrentIndex(at);
+    floatingWindows.removeAll(window);
+    if (window != nullptr && window != this && window->isVisible())
+        window->close();
+}
+
+QList<QWidget*> COutputWnd::floatingTabs() const
+{
+    QList<QWidget*> windows;
+    for (const QPointer<QWidget>& window : floatingWindows) {
+        if (window != nullptr)
+            windows << window.data();
+    }
+    return windows;
+}
+
+bool COutputWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    QTabBar* bar = tabWidget->tabBar();
+    if (watched != bar)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        pressedTab = press->button() == Qt::LeftButton ? bar->tabAt(press->position().toPoint()) : -1;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        pressedTab = -1;
+    } else if (event->type() == QEvent::MouseMove && pressedTab >= 0) {
+        // A tab dragged well away from the tab row is torn off and lands where it was dropped.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QRect row =
+            bar->rect().adjusted(0, -QApplication::startDragDistance() * 2, 0, QApplication::startDragDistance() * 2);
+        if (!row.contains(move->position().toPoint())) {
+            const int index = pressedTab;
+            pressedTab = -1;
+            if (QWidget* window = DetachTab(index)) {
+                window->move(move->globalPosition().toPoint() - QPoint(20, 10));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void COutputWnd::InsertMainLine(const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QListView>
+#include <QPointer>
 #include <QWidget>
 
 class OutputLogModel;
@@ -31,12 +33,22 @@ private:
 
 // The application's log, shown in the "Output" dock: the tab "Main" for scans and project loading, the
 // tab "Deleted" for what deletions did. Newest line first; the lines live as long as the pane.
+// A tab can be torn off into a floating window of its own (dragged off the tab row, or "Float" on the tab's
+// menu) and goes back to its place among the tabs when that window is closed.
 class COutputWnd : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit COutputWnd(QWidget* parent = nullptr);
+    ~COutputWnd() override;
+
+    // Moves the tab's page into a floating window and returns that window; nullptr for no such tab.
+    QWidget* DetachTab(int index);
+    // Puts a floated page back among the tabs, at its first place, and closes its floating window.
+    void AttachTab(QWidget* page);
+    // The floating windows of torn-off tabs.
+    QList<QWidget*> floatingTabs() const;
 
     void InsertMainLine(const QString& text);
     void InsertDeletedLine(const QString& text);
@@ -49,8 +61,13 @@ public:
     OutputLogModel* deletedModel() const { return deletedLines; }
     QTabWidget* tabs() const { return tabWidget; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTabWidget* tabWidget;
+    QList<QPointer<QWidget>> floatingWindows;
+    int pressedTab = -1;
     OutputLogModel* mainLines;
     OutputLogModel* deletedLines;
     COutputList* mainListView;

@@ -24,6 +24,8 @@ namespace
 
 constexpr int GroupCaptionRole = Qt::UserRole + 1;
 constexpr int DescriptionRole = Qt::UserRole + 2;
+// The value the grid last put in a cell, so that a value the user typed over can be told from it.
+constexpr int ShownValueRole = Qt::UserRole + 3;
 
 struct Property {
     const char* name;
@@ -144,6 +146,7 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     propertyGrid->setColumnWidth(0, 100);
     connect(propertyGrid, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { ShowDescription(current); });
+    connect(propertyGrid, &QTreeWidget::itemChanged, this, &CPropertiesWnd::MarkChangedValue);
 
     description->setObjectName(QStringLiteral("descriptionArea"));
     description->setAccessibleName(tr("Description"));
@@ -270,6 +273,7 @@ void CPropertiesWnd::FillPropertyGrid()
             auto* item = new QTreeWidgetItem(QStringList{QString::fromLatin1(property.name), value});
             item->setData(0, GroupCaptionRole, caption);
             item->setData(0, DescriptionRole, QString::fromLatin1(property.description));
+            item->setData(1, ShownValueRole, value);
             item->setToolTip(1, value);
             // Values can be edited, as in any property grid; nothing reads the edits and the next rebuild
             // replaces them.
@@ -294,6 +298,32 @@ void CPropertiesWnd::FillPropertyGrid()
     propertyGrid->expandAll();
     propertyGrid->resizeColumnToContents(0);
     ShowDescription(propertyGrid->currentItem());
+}
+
+void CPropertiesWnd::MarkChangedValue(QTreeWidgetItem* item, int column)
+{
+    if (item == nullptr || column != 1 || !item->data(1, ShownValueRole).isValid())
+        return;
+    // As property grids do, a value the user changed is shown in bold, its name too, until the grid is filled again.
+    const bool changed = item->text(1) != item->data(1, ShownValueRole).toString();
+    if (item->font(1).bold() == changed)
+        return;
+    for (const int cell : {0, 1}) {
+        QFont font = item->font(cell);
+        font.setBold(changed);
+        item->setFont(cell, font);
+    }
+}
+
+bool CPropertiesWnd::IsValueChanged(const QString& group, const QString& name) const
+{
+    QTreeWidgetItemIterator it(propertyGrid);
+    for (; *it != nullptr; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (item->childCount() == 0 && item->text(0) == name && item->data(0, GroupCaptionRole).toString() == group)
+            return item->font(1).bold();
+    }
+    return false;
 }
 
 void CPropertiesWnd::ShowDescription(QTreeWidgetItem* item)

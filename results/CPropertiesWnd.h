@@ -66,6 +66,8 @@ public:
     bool sortedByName() const;
     // The value shown for a property: the group's caption and the property's name. Empty when not shown.
     QString PropertyValue(const QString& group, const QString& name) const;
+    // Whether the property's value is marked (bold) as changed by the user.
+    bool IsValueChanged(const QString& group, const QString& name) const;
 
     std::int64_t selectedFileDuplicates = 0;
     std::uint64_t selectedFileDuplicateBytes = 0;
@@ -77,6 +79,7 @@ protected:
 
 private:
     void ShowDescription(QTreeWidgetItem* item);
+    void MarkChangedValue(QTreeWidgetItem* item, int column);
     // The grid and the combo box use the system's menu font, taken again when the system's fonts change.
     void UpdateFonts();
 

@@ -1,5 +1,6 @@
 #include "shell/CFerrulo_App.h"
 
+#include "shell/ApplicationLook.h"
 #include "shell/CMainFrame.h"
 #include "shell/controls/CSystemImageList.h"
 #include "shell/controls/AccessibleDefaults.h"
@@ -176,8 +177,14 @@ StartupOptions ParseStartupOptions(const QStringList& arguments, TextRequests te
     if (parser.isSet(look)) {
         bool ok = false;
         options.snapshotLook = parser.value(look).toInt(&ok);
-        if (!ok || options.snapshotLook <= 0)
-            options.error = QStringLiteral("--look wants a look id such as 215, not \"%1\".").arg(parser.value(look));
+        // A look outside the menus would be drawn with another look's scheme: the picture would lie about its name.
+        if (!ok || !IsKnownApplicationLook(options.snapshotLook)) {
+            QStringList known;
+            for (const int id : ApplicationLooks())
+                known << QString::number(id);
+            options.error = QStringLiteral("--look wants one of the look ids %1, not \"%2\".")
+                                .arg(known.join(QStringLiteral(", ")), parser.value(look));
+        }
     }
     if (parser.isSet(scanFolder)) {
         options.snapshotScanFolder = parser.value(scanFolder);

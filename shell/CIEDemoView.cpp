@@ -1,12 +1,12 @@
 #include "shell/CIEDemoView.h"
 
+#include "shell/DesktopLauncher.h"
 #include "shell/GuideAccessible.h"
 #include "shell/MakerLinks.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -171,8 +171,7 @@ bool CIEDemoView::Navigate(const QUrl& address)
         Refuse(tr("Ferrulo does not open \"%1\" addresses: %2").arg(target.scheme(), target.toString()));
         return false;
     }
-    QDesktopServices::openUrl(target);
-    return true;
+    return DesktopLauncher::Open(target, this);
 }
 
 QString CIEDemoView::PageTitle() const

@@ -60,7 +60,8 @@ public:
 
     // Shows a guide page or a local file, or hands a web or mail address to the user's browser. A blocked address
     // does nothing. A local page that cannot be shown leaves the current page and reports why (a message box and
-    // NavigationRefused). True when the view moved to the address or the browser was asked to open it.
+    // NavigationRefused). True when the view moved to the address or the browser took it; a browser that is
+    // missing or fails is reported in a message box naming the address.
     bool Navigate(const QUrl& address);
     // The page the user sees after start-up.
     void OnInitialUpdate();

@@ -19,6 +19,7 @@
 #include "shell/ContentCheckCommand.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
+#include "shell/DesktopLauncher.h"
 #include "shell/DockTitleStyle.h"
 #include "shell/MakerLinks.h"
 
@@ -26,24 +27,28 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,7 +74,16 @@ const QString LayoutGeometryKey = QStringLiteral("Workspace/MainFrame/Geometry")
 const QString LayoutStateKey = QStringLiteral("Workspace/MainFrame/State");
 const QString RecentFilesGroup = QStringLiteral("Recent File List");
 // 2: the output pane moved to the right edge, beside the properties pane.
-constexpr int LayoutVersion = 2;
+// 3: the output and properties panes moved below the members view, so that it shows every column at 1280 x 800.
+constexpr int LayoutVersion = 3;
+
+// The layout as made for a window of StandardWindowSize; a smaller window gets the same shares of its size.
+constexpr QSize StandardWindowSize(1280, 800);
+constexpr int OutlookBarWidth = 230;
+constexpr int GroupsPaneWidth = 170;
+constexpr int OutputPaneWidth = 480;
+constexpr int PropertiesPaneWidth = 380;
+constexpr int BottomPanesHeight = 190;
 
 // A status bar pane whose preferred width is that of a fixed text; it may still shrink with the window.
 class StatusPane : public QLabel
@@ -227,18 +241,20 @@ void CMainFrame::CreateDockingPanes()
                                   | QDockWidget::DockWidgetFloatable,
                               QStringLiteral("document-properties"), propertiesBody, this);
 
-    // Left: the category bar, then the groups of the chosen category; right: the log, then the properties.
-    // The widths leave the members view the largest share of a 1280-pixel window.
+    // Left, full height: the category bar, then the groups of the chosen category. Below the members view: the
+    // log, then the properties. Nothing on the right, so the members view keeps the window's width for its ten
+    // columns and the log gets room for its long lines.
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
-    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, duplicatesDock);
     splitDockWidget(outlook, duplicatesDock, Qt::Horizontal);
-    addDockWidget(Qt::RightDockWidgetArea, outputDock);
+    addDockWidget(Qt::BottomDockWidgetArea, outputDock);
     splitDockWidget(outputDock, propertiesDock, Qt::Horizontal);
-    resizeDocks({outlook, duplicatesDock}, {170, 170}, Qt::Horizontal);
-    resizeDocks({outputDock, propertiesDock}, {130, 200}, Qt::Horizontal);
+    resizeDocks({outlook, duplicatesDock}, {OutlookBarWidth, GroupsPaneWidth}, Qt::Horizontal);
+    resizeDocks({outputDock, propertiesDock}, {OutputPaneWidth, PropertiesPaneWidth}, Qt::Horizontal);
+    resizeDocks({outputDock, propertiesDock}, {BottomPanesHeight, BottomPanesHeight}, Qt::Vertical);
 }
 
 void CMainFrame::CreateClient()
@@ -317,16 +333,120 @@ void CMainFrame::WireCommands()
         save->setEnabled(false);
 }
 
+QRect CMainFrame::FitPlacement(const QRect& wanted, const QRect& availableArea, const QMargins& frameMargins)
+{
+    const QRect room = availableArea.marginsRemoved(frameMargins);
+    if (room.isEmpty())
+        return wanted;
+    const QSize size = wanted.size().boundedTo(room.size()).expandedTo(QSize(1, 1));
+    const int x = std::clamp(wanted.x(), room.left(), room.right() + 1 - size.width());
+    const int y = std::clamp(wanted.y(), room.top(), room.bottom() + 1 - size.height());
+    return {QPoint(x, y), size};
+}
+
 void CMainFrame::RestoreWindowLayout()
 {
     const QSettings store = OpenLayoutStore();
     const QByteArray geometry = store.value(LayoutGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        resize(1280, 800);
-    restoreState(store.value(LayoutStateKey).toByteArray(), LayoutVersion);
+    const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
+    // The window opens on the screen its saved place lies on, else on the one it was given.
+    QScreen* target = restored ? QGuiApplication::screenAt(this->geometry().center()) : nullptr;
+    if (target == nullptr)
+        target = screen();
+    RestoreWindowLayout(target != nullptr ? target->availableGeometry() : QRect(), restored);
+}
+
+void CMainFrame::RestoreWindowLayout(const QRect& availableArea)
+{
+    const QSettings store = OpenLayoutStore();
+    const QByteArray geometry = store.value(LayoutGeometryKey).toByteArray();
+    RestoreWindowLayout(availableArea, !geometry.isEmpty() && restoreGeometry(geometry));
+}
+
+void CMainFrame::RestoreWindowLayout(const QRect& availableArea, bool geometryRestored)
+{
+    // Before the first show the window manager's frame is unknown: room is kept for a title bar.
+    QMargins frame(0, 0, 0, 0);
+    if (isVisible())
+        frame = QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    else
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+
+    if (!geometryRestored) {
+        // First start: the standard size, or the whole screen when that is smaller, centred.
+        QRect first(QPoint(0, 0), StandardWindowSize);
+        if (!availableArea.isEmpty())
+            first.moveCenter(availableArea.marginsRemoved(frame).center());
+        setGeometry(FitPlacement(first, availableArea, frame));
+    } else if (!isMaximized() && !isFullScreen()) {
+        // A saved place from a larger screen, or from a screen no longer there, is brought onto this one.
+        setGeometry(FitPlacement(geometry(), availableArea, frame));
+    }
+    restoreState(OpenLayoutStore().value(LayoutStateKey).toByteArray(), LayoutVersion);
     // A pane that cannot be closed must not stay hidden because an older layout had it so; the Outlook bar
     // can be hidden by its command, and stays as the user left it.
     duplicatesDock->show();
+    // The panes' sizes are known once the window is laid out; then they are fitted to it.
+    fitDocksPending = true;
+    if (isVisible())
+        QTimer::singleShot(0, this, &CMainFrame::FitDocksToWindow);
+}
+
+void CMainFrame::FitDocksToWindow()
+{
+    fitDocksPending = false;
+    // The side panes may take the share of the window they have in the standard layout; beyond that they give
+    // way, each in proportion to its width, so the members view keeps its share on a small screen and a
+    // layout saved on a large one.
+    const auto shrink = [this](const QList<QDockWidget*>& docks, Qt::Orientation orientation, int windowExtent,
+                               int standardShare, int standardExtent) {
+        QList<QDockWidget*> shown;
+        QList<int> sizes;
+        int total = 0;
+        for (QDockWidget* dock : docks) {
+            if (dock == nullptr || dock->isHidden() || dock->isFloating())
+                continue;
+            const int size = orientation == Qt::Horizontal ? dock->width() : dock->height();
+            shown << dock;
+            sizes << size;
+            total += size;
+        }
+        const int allowed = windowExtent * standardShare / standardExtent;
+        if (total <= allowed || total <= 0)
+            return;
+        for (int& size : sizes)
+            size = size * allowed / total;
+        resizeDocks(shown, sizes, orientation);
+    };
+    QList<QDockWidget*> side;
+    QList<QDockWidget*> bottom;
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = dockWidgetArea(dock);
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+            side << dock;
+        else if (area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea)
+            bottom << dock;
+    }
+    shrink(side, Qt::Horizontal, width(), OutlookBarWidth + GroupsPaneWidth, StandardWindowSize.width());
+    // Panes side by side below the members view share one height; one of them stands for the row.
+    if (!bottom.isEmpty()) {
+        QList<QDockWidget*> row;
+        for (QDockWidget* dock : bottom) {
+            if (!dock->isHidden() && !dock->isFloating()) {
+                row << dock;
+                break;
+            }
+        }
+        shrink(row, Qt::Vertical, height(), BottomPanesHeight, StandardWindowSize.height());
+    }
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (fitDocksPending)
+        QTimer::singleShot(0, this, &CMainFrame::FitDocksToWindow);
 }
 
 void CMainFrame::SaveWindowLayout() const
@@ -501,7 +621,7 @@ void CMainFrame::OpenAddress(const QString& address)
 {
     if (address.isEmpty())
         return;
-    if (!QDesktopServices::openUrl(QUrl(address)))
+    if (!DesktopLauncher::Open(QUrl(address), this))
         statusLabel->setText(tr("Could not open %1: no program is set up to open it.").arg(address));
 }
 

@@ -47,8 +47,16 @@ public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Brings back the window placement and the pane layout of the last session.
+    // Brings back the window placement and the pane layout of the last session. The window (the standard size
+    // on a first start) is kept inside the available area of the screen it opens on; the panes are fitted to it
+    // once it is shown.
     void RestoreWindowLayout();
+    // The same within a given available area, as a screen of that size would give it.
+    void RestoreWindowLayout(const QRect& availableArea);
+    // The wanted window geometry moved and shrunk to lie inside the available area, less the frame's margins.
+    static QRect FitPlacement(const QRect& wanted, const QRect& availableArea, const QMargins& frameMargins);
+    // Shrinks the docked panes in proportion where they take more of the window than in the standard layout.
+    void FitDocksToWindow();
     // Stops the product tour and the automatic scan from running, e.g. while rendering a snapshot.
     void CancelStartupSequence();
 
@@ -184,6 +192,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -217,6 +226,7 @@ private:
     int SelectedCategoryKey() const;
     void TogglePane(QDockWidget* pane);
     void SaveWindowLayout() const;
+    void RestoreWindowLayout(const QRect& availableArea, bool geometryRestored);
     void OnStartupTimer();
     void OnAutoScanTimer();
     void OpenAddress(const QString& address);
@@ -252,6 +262,7 @@ private:
     QTimer* autoScanTimer = nullptr;
     QTimer* showGroupTimerObject = nullptr;
     int currentLook = DefaultApplicationLook;
+    bool fitDocksPending = false;
     // The Office 2007 scheme a look outside the list falls back to: the one applied last.
     int lastOffice2007Look = DefaultApplicationLook;
 

@@ -9,10 +9,10 @@
 #include "shell/CProductTourDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
+#include "shell/DesktopLauncher.h"
 #include "shell/MakerLinks.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
@@ -56,7 +56,7 @@ void CMainFrame::OpenHelp()
     const CFerrulo_App* app = CFerrulo_App::instance();
     const QString guide = app != nullptr ? app->helpFilePath : QString();
     if (!guide.isEmpty() && QFileInfo(guide).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+        DesktopLauncher::Open(QUrl::fromLocalFile(guide), this);
         return;
     }
     const QMessageBox::StandardButton answer =

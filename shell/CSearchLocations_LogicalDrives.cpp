@@ -11,6 +11,7 @@
 #include "scan/RootScanner.h"
 #include "shell/controls/CEmptyDrivesListCtrl.h"
 #include "shell/CMainFrame.h"
+#include "shell/MakerLinks.h"
 #include "shell/controls/CPlimsaHyperCtrl.h"
 #include "shell/controls/CSystemImageList.h"
 #include "shell/ScanRowSink.h"
@@ -55,7 +56,6 @@ constexpr int RowRefreshInterval = 16;
 constexpr int WaitRoundMilliseconds = 50;
 
 const QString ToolTipDescription = QStringLiteral("Press F1 or access more information at %1");
-const QString DocumentationAddress = QStringLiteral("https://www.kolvera.example/ferrulo/docs");
 
 ScanPageDialogs& CurrentDialogs()
 {
@@ -72,7 +72,7 @@ std::function<std::vector<DriveInfo>()>& DriveSource()
 QString ToolTipText(const QString& label)
 {
     return QStringLiteral("<b>%1</b><hr/><table width=\"200\"><tr><td>%2</td></tr></table>")
-        .arg(label.toHtmlEscaped(), ToolTipDescription.arg(DocumentationAddress).toHtmlEscaped());
+        .arg(label.toHtmlEscaped(), ToolTipDescription.arg(MakerLinks::OnlineDocumentation()).toHtmlEscaped());
 }
 
 QString FromBytes(const std::string& text)

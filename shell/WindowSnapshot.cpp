@@ -227,6 +227,9 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
     QCursor::setPos(size.width() + 50, size.height() + 50);
     frame.show();
     SettleEvents();
+    // As a window placed on a screen of this size would be.
+    frame.FitDocksToWindow();
+    SettleEvents();
     if (!scanFolder.isEmpty()) {
         ShowScanOfFolder(frame, scanFolder);
         ShowLargestGroup(frame);

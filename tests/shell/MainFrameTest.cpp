@@ -118,8 +118,8 @@ void MainFrameTest::frameHasEveryPart()
         bool closable;
     };
     for (const Pane& pane : {Pane{frame.duplicatesPane(), "Duplicate Files", Qt::LeftDockWidgetArea, false},
-                             Pane{frame.outputPane(), "Output", Qt::RightDockWidgetArea, true},
-                             Pane{frame.propertiesPane(), "Properties", Qt::RightDockWidgetArea, true}}) {
+                             Pane{frame.outputPane(), "Output", Qt::BottomDockWidgetArea, true},
+                             Pane{frame.propertiesPane(), "Properties", Qt::BottomDockWidgetArea, true}}) {
         QCOMPARE(pane.dock->windowTitle(), QString::fromLatin1(pane.caption));
         QCOMPARE(frame.dockWidgetArea(pane.dock), pane.area);
         QCOMPARE(pane.dock->features().testFlag(QDockWidget::DockWidgetClosable), pane.closable);
@@ -147,7 +147,7 @@ void MainFrameTest::frameHasEveryPart()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     // The dock layout spreads its separators' pixels, so a pane may come out one pixel wider.
-    QVERIFY2(qAbs(frame.outlookBar()->width() - 170) <= 1, qPrintable(QString::number(frame.outlookBar()->width())));
+    QVERIFY2(qAbs(frame.outlookBar()->width() - 230) <= 1, qPrintable(QString::number(frame.outlookBar()->width())));
     // A command's prompt covers the first pane while the pointer rests on its button.
     frame.statusBar()->clearMessage();
     QVERIFY(frame.statusPane()->isVisible());
@@ -291,7 +291,8 @@ void MainFrameTest::layoutSurvivesRestart()
     {
         CMainFrame frame;
         frame.CancelStartupSequence();
-        frame.RestoreWindowLayout();
+        // A screen large enough for the window: a smaller one would rightly shrink it.
+        frame.RestoreWindowLayout(QRect(0, 0, 1920, 1080));
         frame.resize(1100, 700);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -302,7 +303,7 @@ void MainFrameTest::layoutSurvivesRestart()
     }
     CMainFrame frame;
     frame.CancelStartupSequence();
-    frame.RestoreWindowLayout();
+    frame.RestoreWindowLayout(QRect(0, 0, 1920, 1080));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.size(), geometry.size());
@@ -477,6 +478,8 @@ void MainFrameTest::startupOptions_data()
                                << standard << 0 << true << QString();
     QTest::newRow("bad look") << QStringList{"ferrulo", "--snapshot", "s.png", "--look", "blue"} << "" << "s.png"
                               << standard << 0 << true << QString();
+    QTest::newRow("unknown look") << QStringList{"ferrulo", "--snapshot", "s.png", "--look", "211"} << "" << "s.png"
+                                  << standard << 0 << true << QString();
     QTest::newRow("unknown option") << QStringList{"ferrulo", "--frobnicate"} << "" << "" << standard << 0 << true << QString();
     QTest::newRow("dialog") << QStringList{"ferrulo", "--snapshot", "s.png", "--dialog", "general-options"} << ""
                             << "s.png" << standard << 0 << false << "general-options";

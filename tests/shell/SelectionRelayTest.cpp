@@ -379,8 +379,8 @@ void SelectionRelayTest::selectingWhileTheListsRefill()
 
 void SelectionRelayTest::outputPaneDocksLeftOfProperties()
 {
-    QCOMPARE(frame->dockWidgetArea(frame->outputPane()), Qt::RightDockWidgetArea);
-    QCOMPARE(frame->dockWidgetArea(frame->propertiesPane()), Qt::RightDockWidgetArea);
+    QCOMPARE(frame->dockWidgetArea(frame->outputPane()), Qt::BottomDockWidgetArea);
+    QCOMPARE(frame->dockWidgetArea(frame->propertiesPane()), Qt::BottomDockWidgetArea);
     QVERIFY(frame->outputPane()->geometry().right() < frame->propertiesPane()->geometry().left());
     // The members view keeps the widest share of the window.
     const int members = frame->splitter()->width();

@@ -43,6 +43,7 @@ class HelpAndVersion(unittest.TestCase):
         cases = [(("--frobnicate",), "unknown option"), (("a", "b"), "two files"),
                  (("--size", "800x600"), "size without snapshot"), (("--snapshot",), "snapshot without file"),
                  (("--snapshot", "x.png", "--look", "blue"), "look not a number"),
+                 (("--snapshot", "x.png", "--look", "999"), "unknown look"),
                  (("--snapshot", "x.png", "--compare-contents"), "nothing scanned to compare"),
                  (("--widget", "membersView"), "widget without snapshot")]
         for args, why in cases:
