@@ -46,8 +46,8 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
         return std::nullopt;
 
     CategoryDuplicates result;
-    groups.ForEachInKeyOrder([&](const DuplicateGroup& group) {
-        if (group.category != categoryIndex || !group.HasDuplicates())
+    groups.ForEachInCategoryInKeyOrder(categoryIndex, [&](const DuplicateGroup& group) {
+        if (!group.HasDuplicates())
             return;
         result.groups = AddCount(result.groups, 1);
         result.duplicates = AddCount(result.duplicates, group.members.size() - 1);

@@ -5,6 +5,7 @@
 #include "results/Format.h"
 #include "scan/CategoryTable.h"
 #include "scan/ContentCheck.h"
+#include "scan/ContentCheckBatch.h"
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -125,33 +127,59 @@ void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGro
 
 // Each member's content compared with the original's, a slice of members at a time so that a huge group never
 // holds all its paths at once; one byte per member stays.
-std::vector<ContentState> CompareGroup(const ScanIndex& index, const DuplicateGroup& group,
-                                       std::optional<std::size_t> original)
+// With --verify every group is compared before the report is written, on as many threads as there are cores; the
+// report then only looks the verdicts up. Paths are taken from the index first, so the threads never read it.
+class VerifiedGroups
 {
-    std::vector<ContentState> states(group.members.size(), ContentState::Unchecked);
-    const auto originalPath = original ? MemberPath(index, group, group.members[*original]) : std::nullopt;
-    if (!originalPath)
-        return states;
-    constexpr std::size_t Slice = 256;
-    std::vector<std::string> paths;
-    std::vector<std::size_t> positions;
-    for (std::size_t start = 0; start < group.members.size(); start += Slice) {
-        paths.clear();
-        positions.clear();
-        for (std::size_t i = start; i < std::min(start + Slice, group.members.size()); ++i) {
-            if (i == *original)
+public:
+    VerifiedGroups(const ScanIndex& index, const std::vector<const DuplicateGroup*>& groups, bool verify)
+    {
+        if (!verify)
+            return;
+        std::vector<ContentCheckTask> tasks;
+        std::vector<std::vector<std::size_t>> positions;
+        std::vector<const DuplicateGroup*> owners;
+        for (const DuplicateGroup* group : groups) {
+            const std::optional<std::size_t> original = OriginalPosition(*group);
+            auto originalPath = original ? MemberPath(index, *group, group->members[*original]) : std::nullopt;
+            states[group].assign(group->members.size(), ContentState::Unchecked);
+            if (!originalPath)
                 continue;
-            if (auto path = MemberPath(index, group, group.members[i])) {
-                paths.push_back(std::move(*path));
-                positions.push_back(i);
+            ContentCheckTask task;
+            task.originalPath = std::move(*originalPath);
+            std::vector<std::size_t> at;
+            for (std::size_t i = 0; i < group->members.size(); ++i) {
+                if (i == *original)
+                    continue;
+                if (auto path = MemberPath(index, *group, group->members[i])) {
+                    task.duplicates.push_back(std::move(*path));
+                    at.push_back(i);
+                }
             }
+            tasks.push_back(std::move(task));
+            positions.push_back(std::move(at));
+            owners.push_back(group);
         }
-        const std::vector<ContentVerdict> verdicts = CompareWithOriginal(*originalPath, paths);
-        for (std::size_t k = 0; k < verdicts.size(); ++k)
-            states[positions[k]] = verdicts[k].state;
+        ContentCheckBatch batch(std::move(tasks));
+        batch.Run();
+        const std::vector<ContentCheckTask>& done = batch.Tasks();
+        for (std::size_t t = 0; t < done.size(); ++t) {
+            std::vector<ContentState>& groupStates = states[owners[t]];
+            for (std::size_t k = 0; k < done[t].verdicts.size(); ++k)
+                groupStates[positions[t][k]] = done[t].verdicts[k].state;
+        }
     }
-    return states;
-}
+
+    const std::vector<ContentState>& StatesOf(const DuplicateGroup& group) const
+    {
+        static const std::vector<ContentState> none;
+        const auto found = states.find(&group);
+        return found != states.end() ? found->second : none;
+    }
+
+private:
+    std::unordered_map<const DuplicateGroup*, std::vector<ContentState>> states;
+};
 
 std::vector<ContentState> KnownContent(const DuplicateGroup& group, const ReportOptions& options)
 {
@@ -259,6 +287,7 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     out << "  All bytes: " << FormatNumber(summary.allBytes) << "\n";
 
     const SharedGroups shared = CollectSharedGroups(index.groups);
+    const VerifiedGroups verified(index, shared.groups, options.verify);
     out << "\nCategories:\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const CategoryTotals& totals = shared.categories[category];
@@ -275,8 +304,7 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         out << "  " << EscapeForTerminal(group->key) << " (" << index.categories[group->category].name << ", "
             << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
-        const std::vector<ContentState> states =
-            options.verify ? CompareGroup(index, *group, original) : std::vector<ContentState>();
+        const std::vector<ContentState>& states = verified.StatesOf(*group);
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
             out << (isOriginal ? "    * " : "      ");
@@ -333,6 +361,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
 
     out << "  \"groups\": [";
     const SharedGroups shared = CollectSharedGroups(index.groups);
+    const VerifiedGroups verified(index, shared.groups, options.verify);
     bool first = true;
     for (const DuplicateGroup* group : shared.groups) {
         out << (first ? "\n    {" : ",\n    {");
@@ -356,7 +385,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         }
         if (options.verify || options.knownContent) {
             const std::vector<ContentState> states =
-                options.verify ? CompareGroup(index, *group, original) : KnownContent(*group, options);
+                options.verify ? verified.StatesOf(*group) : KnownContent(*group, options);
             out << ", \"content\": [";
             for (std::size_t i = 0; i < group->members.size(); ++i)
                 out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i, ContentStateName));

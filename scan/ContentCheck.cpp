@@ -117,6 +117,19 @@ struct HashState {
     XXH3_state_t* state;
 };
 
+// Two blocks per thread, kept for the thread's life: a check of many small groups would otherwise allocate and
+// zero-fill half a megabyte per group, which cost more than reading small files.
+struct ScratchBlocks {
+    std::unique_ptr<char[]> original{new char[BlockSize]};
+    std::unique_ptr<char[]> member{new char[BlockSize]};
+};
+
+ScratchBlocks& ThreadScratch()
+{
+    thread_local ScratchBlocks blocks;
+    return blocks;
+}
+
 struct Candidate {
     std::size_t index = 0; // into the results
     OpenFile file;
@@ -207,8 +220,9 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
         }
     }
 
-    std::vector<char> originalBlock(BlockSize);
-    std::vector<char> block(BlockSize);
+    ScratchBlocks& scratch = ThreadScratch();
+    char* const originalBlock = scratch.original.get();
+    char* const block = scratch.member.get();
     for (std::size_t batchStart = 0; batchStart < sameSize.size(); batchStart += FilesPerBatch) {
         if (cancelled())
             break;
@@ -243,13 +257,21 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
 
         bool originalFailed = false;
         bool stopped = false;
+        std::uint64_t offset = 0;
         for (;;) {
             if (cancelled()) {
                 stopped = true;
                 break;
             }
+            // Blocks are cut to the size the file had when opened, so a small file takes one read, not a second
+            // one that only finds the end. A file that grows or shrinks meanwhile changes its status, which is
+            // checked when the reading ends. An empty file is read anyway: some file systems report no size for
+            // files that have content.
+            const std::uint64_t left = original.snapshot.size - std::min(offset, original.snapshot.size);
+            const std::size_t request =
+                left == 0 ? BlockSize : static_cast<std::size_t>(std::min<std::uint64_t>(left, BlockSize));
             int error = 0;
-            const long originalLength = original.ReadBlock(originalBlock.data(), originalBlock.size(), error);
+            const long originalLength = original.ReadBlock(originalBlock, request, error);
             if (originalLength < 0) {
                 originalReason = "Could not read " + originalPath + ": " + ErrorText(error) + ".";
                 originalFailed = true;
@@ -263,7 +285,7 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
                 const std::string& path = duplicates[candidate.index];
                 // One byte more than the original gave: a file that grew shows at once.
                 const std::size_t wanted = static_cast<std::size_t>(originalLength) + (originalLength == 0 ? 1 : 0);
-                const long length = candidate.file.ReadBlock(block.data(), std::min(wanted, block.size()), error);
+                const long length = candidate.file.ReadBlock(block, std::min(wanted, BlockSize), error);
                 if (length < 0) {
                     unreadable(candidate.index, "Could not read " + path + ": " + ErrorText(error) + ".");
                     candidate.live = false;
@@ -271,19 +293,22 @@ std::vector<ContentVerdict> CompareWithOriginal(const std::string& originalPath,
                 }
                 report.bytesRead += static_cast<std::uint64_t>(length);
                 if (length != originalLength ||
-                    std::memcmp(block.data(), originalBlock.data(), static_cast<std::size_t>(length)) != 0) {
+                    std::memcmp(block, originalBlock, static_cast<std::size_t>(length)) != 0) {
                     results[candidate.index].state = ContentState::Differs;
                     candidate.live = false;
                     continue;
                 }
-                XXH3_128bits_update(candidate.hash->state, block.data(), static_cast<std::size_t>(length));
+                XXH3_128bits_update(candidate.hash->state, block, static_cast<std::size_t>(length));
                 anyLive = true;
             }
             if (progress) {
                 report.currentPath = duplicates[batch.front().index];
                 progress(report);
             }
-            if (originalLength == 0 || !anyLive)
+            offset += static_cast<std::uint64_t>(originalLength);
+            // The whole file as its size promised: the status check below tells whether it grew since.
+            const bool sizeReached = left != 0 && offset == original.snapshot.size;
+            if (originalLength == 0 || !anyLive || sizeReached)
                 break;
         }
 

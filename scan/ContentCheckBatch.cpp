@@ -1,6 +1,7 @@
 #include "scan/ContentCheckBatch.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace
@@ -21,38 +22,66 @@ ContentCheckBatch::ContentCheckBatch(std::vector<ContentCheckTask> taskList) : t
 
 void ContentCheckBatch::Run()
 {
-    std::size_t filesBefore = 0;
-    std::uint64_t bytesBefore = 0;
-    std::vector<std::string> slice;
-    for (ContentCheckTask& task : tasks) {
+    struct Slice {
+        std::size_t task = 0;
+        std::size_t start = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Slice> slices;
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        ContentCheckTask& task = tasks[t];
         task.verdicts.assign(task.duplicates.size(), ContentVerdict());
-        for (std::size_t start = 0; start < task.duplicates.size(); start += FilesPerSlice) {
+        for (std::size_t start = 0; start < task.duplicates.size(); start += FilesPerSlice)
+            slices.push_back({t, start, std::min(start + FilesPerSlice, task.duplicates.size())});
+    }
+
+    // Slices are handed out in order, so the groups are done roughly in the order they were given; each slice
+    // writes only its own range of its task's verdicts, which were all made above.
+    std::atomic<std::size_t> next{0};
+    const auto work = [this, &slices, &next] {
+        std::vector<std::string> paths;
+        for (;;) {
             if (Cancelled())
                 return;
-            const std::size_t end = std::min(start + FilesPerSlice, task.duplicates.size());
-            slice.assign(task.duplicates.begin() + static_cast<std::ptrdiff_t>(start),
-                         task.duplicates.begin() + static_cast<std::ptrdiff_t>(end));
+            const std::size_t s = next.fetch_add(1, std::memory_order_relaxed);
+            if (s >= slices.size())
+                return;
+            const Slice& slice = slices[s];
+            ContentCheckTask& task = tasks[slice.task];
+            paths.assign(task.duplicates.begin() + static_cast<std::ptrdiff_t>(slice.start),
+                         task.duplicates.begin() + static_cast<std::ptrdiff_t>(slice.end));
             {
                 const std::lock_guard<std::mutex> guard(progressLock);
-                progress.currentPath = slice.front();
+                progress.currentPath = paths.front();
             }
-            std::uint64_t sliceBytes = 0;
+            // The comparison reports running figures for its slice; the batch adds what is new since the last.
+            std::uint64_t bytesCounted = 0;
+            std::size_t filesCounted = 0;
             std::vector<ContentVerdict> found =
-                CompareWithOriginal(task.originalPath, slice, &cancel, [&](const ContentCheckProgress& report) {
-                    sliceBytes = report.bytesRead;
+                CompareWithOriginal(task.originalPath, paths, &cancel, [&](const ContentCheckProgress& report) {
+                    const std::size_t files = std::min(report.filesDone, paths.size());
                     const std::lock_guard<std::mutex> guard(progressLock);
-                    progress.filesDone = filesBefore + std::min(report.filesDone, slice.size());
-                    progress.bytesRead = bytesBefore + report.bytesRead;
+                    progress.bytesRead += report.bytesRead - bytesCounted;
+                    progress.filesDone += files - filesCounted;
                     progress.currentPath = report.currentPath;
+                    bytesCounted = report.bytesRead;
+                    filesCounted = files;
                 });
-            std::move(found.begin(), found.end(), task.verdicts.begin() + static_cast<std::ptrdiff_t>(start));
-            filesBefore += slice.size();
-            bytesBefore += sliceBytes;
+            std::move(found.begin(), found.end(), task.verdicts.begin() + static_cast<std::ptrdiff_t>(slice.start));
             const std::lock_guard<std::mutex> guard(progressLock);
-            progress.filesDone = filesBefore;
-            progress.bytesRead = bytesBefore;
+            progress.filesDone += paths.size() - filesCounted;
         }
-    }
+    };
+
+    unsigned threads = threadCount != 0 ? threadCount : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(slices.size(), 1)));
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 ContentCheckBatchProgress ContentCheckBatch::Progress() const

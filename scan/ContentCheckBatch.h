@@ -33,7 +33,8 @@ struct ContentCheckCounts {
 };
 
 // The "Compare Contents" run: its tasks are plain paths taken from the index beforehand, so that the worker
-// thread that runs it never touches the index the window keeps using. Run() on one thread; Cancel() and
+// thread that runs it never touches the index the window keeps using. Run() on one thread, which spreads the
+// work over helper threads of its own (one per core unless SetThreadCount says otherwise); Cancel() and
 // Progress() from any other while it runs; the tasks are read only after Run() has returned.
 class ContentCheckBatch
 {
@@ -41,6 +42,8 @@ public:
     explicit ContentCheckBatch(std::vector<ContentCheckTask> tasks);
 
     void Run();
+    // How many threads Run() compares on; 0 (the default) is one per core.
+    void SetThreadCount(unsigned count) { threadCount = count; }
     void Cancel() { cancel.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }
     ContentCheckBatchProgress Progress() const;
@@ -55,6 +58,7 @@ public:
 private:
     std::vector<ContentCheckTask> tasks;
     std::size_t filesTotal = 0;
+    unsigned threadCount = 0;
     std::atomic<bool> cancel{false};
 
     mutable std::mutex progressLock;

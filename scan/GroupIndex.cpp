@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -151,6 +152,8 @@ void GroupIndex::Clear()
     std::vector<std::unique_ptr<char[]>>().swap(largeNames);
     nameBlockUsed = NameBlockSize;
     std::vector<std::uint32_t>().swap(sortedSlots);
+    std::vector<std::uint32_t>().swap(categorySlots);
+    std::vector<std::size_t>().swap(categoryStarts);
     sortedDirty = false;
 }
 
@@ -280,24 +283,63 @@ void GroupIndex::EnsureSorted() const
 {
     if (!sortedDirty)
         return;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    // The first 16 bytes of a name, big-endian in two integers, settle most comparisons without reading the
+    // names, whose groups lie all over memory; the category is taken on the same visit to each group.
+    struct SortEntry {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::uint32_t slot = 0;
+        std::int32_t category = 0;
+    };
+    std::vector<SortEntry> order;
     order.reserve(liveCount);
+    std::int32_t lastCategory = -1;
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
         const DuplicateGroup& group = GroupAt(slot);
-        if (group.key.data() != nullptr)
-            order.emplace_back(SortPrefix(group.key), slot);
+        if (group.key.data() == nullptr)
+            continue;
+        const std::string_view key = group.key;
+        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), slot,
+                         std::max<std::int32_t>(group.category, 0)});
+        lastCategory = std::max(lastCategory, order.back().category);
     }
-    std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
+    const auto before = [this](const SortEntry& a, const SortEntry& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
         // string_view compares with memcmp: unsigned bytes, a shorter prefix first.
-        return GroupAt(a.second).key < GroupAt(b.second).key;
-    });
+        return GroupAt(a.slot).key < GroupAt(b.slot).key;
+    };
+    // After a scan of a million files this sort stands between OK and the panes: the halves are sorted side by
+    // side when there is a second core and enough to sort, then merged.
+    constexpr std::size_t ParallelFrom = 50'000;
+    if (order.size() >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+        const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
+        std::thread lower([&] { std::sort(order.begin(), middle, before); });
+        std::sort(middle, order.end(), before);
+        lower.join();
+        std::inplace_merge(order.begin(), middle, order.end(), before);
+    } else {
+        std::sort(order.begin(), order.end(), before);
+    }
+
     sortedSlots.clear();
     sortedSlots.shrink_to_fit();
     sortedSlots.reserve(order.size());
-    for (const auto& entry : order)
-        sortedSlots.push_back(entry.second);
+    // A counting sort by category keeps the key order within each.
+    categoryStarts.assign(static_cast<std::size_t>(lastCategory + 2), 0);
+    for (const SortEntry& entry : order) {
+        sortedSlots.push_back(entry.slot);
+        ++categoryStarts[static_cast<std::size_t>(entry.category) + 1];
+    }
+    for (std::size_t c = 1; c < categoryStarts.size(); ++c)
+        categoryStarts[c] += categoryStarts[c - 1];
+    categorySlots.assign(order.size(), 0);
+    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - (categoryStarts.empty() ? 0 : 1));
+    for (const SortEntry& entry : order)
+        categorySlots[next[static_cast<std::size_t>(entry.category)]++] = entry.slot;
+    categorySlots.shrink_to_fit();
     sortedDirty = false;
 }
 
@@ -306,7 +348,8 @@ std::size_t GroupIndex::MemoryUsage() const
     std::size_t bytes = chunks.size() * GroupsPerChunk * sizeof(DuplicateGroup);
     bytes += buckets.capacity() * sizeof(Bucket);
     bytes += nameBlocks.size() * NameBlockSize;
-    bytes += sortedSlots.capacity() * sizeof(std::uint32_t);
+    bytes += (sortedSlots.capacity() + categorySlots.capacity()) * sizeof(std::uint32_t);
+    bytes += categoryStarts.capacity() * sizeof(std::size_t);
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
         const DuplicateGroup& group = GroupAt(slot);
         if (group.members.size() > 1)

@@ -192,6 +192,21 @@ public:
         }
     }
 
+    // f(const DuplicateGroup&) for the groups of one category, in key order. A category's list is filled after a
+    // scan of a million files by visiting its own groups only, not the 750,000 of every category.
+    template <class F> void ForEachInCategoryInKeyOrder(std::int32_t category, F&& f) const
+    {
+        EnsureSorted();
+        if (category < 0 || static_cast<std::size_t>(category) + 1 >= categoryStarts.size())
+            return;
+        const std::size_t end = categoryStarts[static_cast<std::size_t>(category) + 1];
+        for (std::size_t i = categoryStarts[static_cast<std::size_t>(category)]; i < end; ++i) {
+            const DuplicateGroup& group = GroupAt(categorySlots[i]);
+            if (group.key.data() != nullptr)
+                f(group);
+        }
+    }
+
     // Bytes held by the index's own structures (groups, names, member lists, hash and order tables).
     std::size_t MemoryUsage() const;
 
@@ -226,6 +241,10 @@ private:
     std::vector<std::unique_ptr<char[]>> largeNames;
 
     mutable std::vector<std::uint32_t> sortedSlots;
+    // The same slots grouped by category (categories in ascending order, key order within each);
+    // categoryStarts[c] .. categoryStarts[c + 1] is category c's range.
+    mutable std::vector<std::uint32_t> categorySlots;
+    mutable std::vector<std::size_t> categoryStarts;
     mutable bool sortedDirty = false;
 };
 

@@ -149,4 +149,55 @@ TEST_F(ContentCheckBatchTest, TheShownStateFollowsTheFilesAfterTheCheck)
     EXPECT_EQ(cache.StateFor(Path("original"), Path("locked")), ContentState::Unreadable);
 }
 
+// Groups are compared on several threads: whatever the number, every verdict is the one a single thread finds, on
+// its own path, and the progress ends at the total.
+TEST_F(ContentCheckBatchTest, VerdictsDoNotDependOnTheNumberOfThreads)
+{
+    std::vector<ContentCheckTask> tasks;
+    std::vector<std::vector<ContentState>> expected;
+    for (int group = 0; group < 12; ++group) {
+        const std::string original = "g" + std::to_string(group);
+        // Sizes from empty to over a block, so some groups take one read and some several.
+        std::string content(static_cast<std::size_t>(group % 4) * 100'000, static_cast<char>('a' + group));
+        root.WriteFile(original, content);
+        ContentCheckTask task;
+        task.originalPath = Path(original);
+        std::vector<ContentState> states;
+        for (int copy = 0; copy < 1 + group * 3; ++copy) {
+            const std::string name = original + "-" + std::to_string(copy);
+            std::string bytes = content;
+            ContentState state = ContentState::Identical;
+            if (copy % 5 == 4 && !bytes.empty()) {
+                bytes.back() = '!';
+                state = ContentState::Differs;
+            } else if (copy % 7 == 6) {
+                bytes += '!';
+                state = ContentState::Differs;
+            }
+            root.WriteFile(name, bytes);
+            task.duplicates.push_back(Path(name));
+            states.push_back(state);
+        }
+        tasks.push_back(std::move(task));
+        expected.push_back(std::move(states));
+    }
+
+    for (unsigned threads : {1u, 2u, 5u, 0u}) {
+        SCOPED_TRACE(threads);
+        ContentCheckBatch batch(tasks);
+        batch.SetThreadCount(threads);
+        batch.Run();
+        const std::vector<ContentCheckTask>& done = batch.Tasks();
+        ASSERT_EQ(done.size(), expected.size());
+        for (std::size_t t = 0; t < done.size(); ++t) {
+            ASSERT_EQ(done[t].verdicts.size(), expected[t].size());
+            for (std::size_t i = 0; i < expected[t].size(); ++i)
+                EXPECT_EQ(done[t].verdicts[i].state, expected[t][i]) << done[t].duplicates[i];
+        }
+        const ContentCheckBatchProgress progress = batch.Progress();
+        EXPECT_EQ(progress.filesDone, batch.FilesTotal());
+        EXPECT_EQ(batch.Counts().unchecked, 0u);
+    }
+}
+
 } // namespace

@@ -203,6 +203,57 @@ TEST_F(ContentCheckTest, AFileThatChangesWhileItIsReadIsUnreadable)
     EXPECT_NE(verdicts[0].reason.find("changed while they were compared"), std::string::npos);
 }
 
+// Reading stops where a file's size said it ends, so a file that grows or shrinks while it is compared is told by
+// its status afterwards: same bytes up to the old end must not make it identical. Small files (one read) and
+// large ones (many blocks) alike.
+TEST_F(ContentCheckTest, AFileWhoseSizeChangesDuringTheCheckIsNeverIdentical)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* changed; // which file the change hits
+        bool grow;           // append a byte, else cut the last one
+    };
+    const std::vector<Case> cases{
+        {"small copy grows", "abc", "copy", true},
+        {"small original grows", "abc", "original", true},
+        {"large copy grows", LargeContent(), "copy", true},
+        {"large original grows", LargeContent(), "original", true},
+        {"large copy shrinks", LargeContent(), "copy", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        root.WriteFile("original", test.content);
+        root.WriteFile("copy", test.content);
+        bool changed = false;
+        const auto verdicts =
+            CompareWithOriginal(Path("original"), {Path("copy")}, nullptr, [&](const ContentCheckProgress&) {
+                if (changed)
+                    return;
+                changed = true;
+                const std::string path = Path(test.changed);
+                if (test.grow) {
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::write(fd, "x", 1), 1);
+                    ::close(fd);
+                } else {
+                    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(test.content.size() - 1)), 0);
+                }
+            });
+        ASSERT_TRUE(changed);
+        EXPECT_NE(verdicts[0].state, ContentState::Identical) << verdicts[0].reason;
+        EXPECT_FALSE(verdicts[0].hashed);
+    }
+    // Unchanged, both sizes are proven by their bytes.
+    for (const std::string& content : {std::string("abc"), LargeContent(), std::string()}) {
+        root.WriteFile("original", content);
+        root.WriteFile("copy", content);
+        EXPECT_EQ(CompareWithOriginal(Path("original"), {Path("copy")})[0].state, ContentState::Identical)
+            << content.size();
+    }
+}
+
 TEST_F(ContentCheckTest, ACancelledCheckLeavesUnfinishedFilesUnchecked)
 {
     root.WriteFile("original", LargeContent());

@@ -169,6 +169,55 @@ TEST(GroupIndex, EraseDuringAWalk)
     EXPECT_EQ(KeysInOrder(groups), (std::vector<std::string>{"a", "d"}));
 }
 
+// A category's walk must list exactly its groups in the global key order, whether the index was sorted on one
+// thread (small) or in halves side by side (large), names sharing long prefixes included.
+TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
+{
+    for (const int count : {40, 120'000}) {
+        SCOPED_TRACE(count);
+        GroupIndex groups;
+        for (int i = 0; i < count; ++i) {
+            // Some names differ only after 16 bytes, some only by length, some in high bytes.
+            const int n = (i * 7919) % count;
+            std::string name = (n % 3 == 0 ? "a-very-long-common-prefix-" : n % 3 == 1 ? "\xc3\xa9t\xc3\xa9-" : "b") +
+                               std::to_string(n % 1000) + (n % 2 == 0 ? "" : "~" + std::to_string(n));
+            DuplicateGroup& group = groups.FindOrCreate(name);
+            group.category = n % 5;
+        }
+        groups.Erase("b1~1");
+        const std::vector<std::string> all = KeysInOrder(groups);
+        ASSERT_TRUE(std::is_sorted(all.begin(), all.end()));
+        std::size_t visited = 0;
+        for (int category = 0; category < 5; ++category) {
+            std::vector<std::string> expected;
+            for (const std::string& key : all) {
+                if (groups.Find(key)->category == category)
+                    expected.push_back(key);
+            }
+            std::vector<std::string> walked;
+            groups.ForEachInCategoryInKeyOrder(category, [&](const DuplicateGroup& group) {
+                walked.emplace_back(group.key);
+            });
+            EXPECT_EQ(walked, expected) << "category " << category;
+            visited += walked.size();
+        }
+        EXPECT_EQ(visited, groups.size());
+        for (const int outside : {-1, 5, 1000})
+            groups.ForEachInCategoryInKeyOrder(outside, [](const DuplicateGroup&) { ADD_FAILURE(); });
+
+        // A group erased after the sort is passed over; after Clear nothing is left to walk.
+        const std::string first = all.front();
+        const int firstCategory = groups.Find(first)->category;
+        groups.Erase(first);
+        groups.ForEachInCategoryInKeyOrder(firstCategory, [&](const DuplicateGroup& group) {
+            EXPECT_NE(std::string(group.key), first);
+        });
+        groups.Clear();
+        for (int category = 0; category < 5; ++category)
+            groups.ForEachInCategoryInKeyOrder(category, [](const DuplicateGroup&) { ADD_FAILURE(); });
+    }
+}
+
 TEST(FolderRegistry, DenseIdsFromOne)
 {
     FolderRegistry folders;
