@@ -126,7 +126,8 @@ public:
     std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName);
     // Mode 2 and its count: the number of duplicates in the index when it starts.
     std::int32_t ProcessAllDuplicates(DeletionAction action);
-    // Erases the groups listed in the group list whose duplicates are all deleted, with their rows. Returns 0.
+    // Removes the rows of the group list whose groups have all their duplicates deleted; the groups stay in the
+    // index with their deleted marks. Returns 0.
     std::int32_t RemoveFinishedGroups();
 
     const DeletionRunSummary& LastRun() const { return lastRun; }

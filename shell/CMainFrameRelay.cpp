@@ -52,6 +52,7 @@ void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCo
 {
     lastGroupRow = -1;
     lastCategoryReport = -1;
+    shownCategory = -1;
     showGroupTimerObject->stop();
 
     categoryListView->FreeItemData();
@@ -103,15 +104,18 @@ int CMainFrame::OnCategorySelected(int report)
         }
         duplicatesBody->ShowCategoryDuplicates(category);
     }
+    shownCategory = category;
     if (category < 0 || category >= CategoryTableSize) {
         showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_CATEGORY);
         lastCategoryReport = report;
         return finish();
     }
     const FileCategory& entry = TheScanIndex().categories[category];
-    if (propertiesBody != nullptr)
+    if (propertiesBody != nullptr) {
+        const CategoryFigures figures = ComputeCategoryFigures(TheScanIndex().groups, category);
         propertiesBody->SetSelectedCategory(QString::fromStdString(entry.name), entry.duplicateCount,
-                                            entry.duplicateSize);
+                                            entry.duplicateSize, figures.spaceToFree);
+    }
     showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_CATEGORY);
     lastCategoryReport = report;
     return finish();
