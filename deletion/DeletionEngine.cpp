@@ -1,6 +1,7 @@
 #include "deletion/DeletionEngine.h"
 
 #include "deletion/CheckMarks.h"
+#include "results/CategorySummary.h"
 
 #include <algorithm>
 #include <limits>
@@ -445,11 +446,9 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
 
 std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
 {
+    // The duplicates left: one deleted before is not counted again, so the confirmation names what is there.
     std::int64_t count = 0;
-    index.groups.ForEach([&count](const DuplicateGroup& group) {
-        if (group.HasDuplicates())
-            count += static_cast<std::int64_t>(group.members.size()) - 1;
-    });
+    index.groups.ForEach([&count](const DuplicateGroup& group) { count += ComputeGroupFigures(group).duplicates; });
     if (action == DeletionAction::CountOnly)
         return ClampCount(count);
 

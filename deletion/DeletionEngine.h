@@ -124,7 +124,7 @@ public:
     std::int32_t DeleteCheckedInSelectedGroup(std::string_view selectedName);
     // Mode 1 and its count: the members counted or processed.
     std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName);
-    // Mode 2 and its count: the number of duplicates in the index when it starts.
+    // Mode 2 and its count: the number of duplicates not deleted when it starts.
     std::int32_t ProcessAllDuplicates(DeletionAction action);
     // Removes the rows of the group list whose groups have all their duplicates deleted; the groups stay in the
     // index with their deleted marks. Returns 0.

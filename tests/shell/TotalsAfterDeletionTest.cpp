@@ -174,7 +174,7 @@ private:
     void ScanThroughTheDialog(CMainFrame& frame);
     void SelectCategory(CMainFrame& frame, int category);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
-    void CheckRows(CMainFrame& frame, const QList<int>& rows);
+    void CheckFiles(CMainFrame& frame, const QStringList& relativePaths);
     void CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup);
     void CheckExportsAgree(CMainFrame& frame, const DiskFigures& disk);
 
@@ -275,13 +275,19 @@ void TotalsAfterDeletionTest::SelectGroup(CMainFrame& frame, int category, const
     QCOMPARE(frame.membersView()->groupName(), name);
 }
 
-void TotalsAfterDeletionTest::CheckRows(CMainFrame& frame, const QList<int>& rows)
+// The rows of these files, found by path: the three folders are walked at once, so the members' order varies.
+void TotalsAfterDeletionTest::CheckFiles(CMainFrame& frame, const QStringList& relativePaths)
 {
     CIterationsListFormView* view = frame.membersView();
-    for (const int row : rows) {
-        const QList<QModelIndex> memberRows = view->MemberRows();
-        QVERIFY(row < memberRows.size());
-        view->members()->setData(memberRows.at(row), Qt::Checked, Qt::CheckStateRole);
+    for (const QString& relative : relativePaths) {
+        bool found = false;
+        for (const QModelIndex& row : view->MemberRows()) {
+            if (QFile::decodeName(row.data(int(MemberListModel::Role::FullPath)).toByteArray()) == Path(relative)) {
+                view->members()->setData(row, Qt::Checked, Qt::CheckStateRole);
+                found = true;
+            }
+        }
+        QVERIFY2(found, qPrintable(relative));
     }
 }
 
@@ -460,23 +466,23 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     switch (mode) {
     case Mode::DeleteSelected:
         SelectGroup(frame, graphics, "p.jpg");
-        CheckRows(frame, {1}); // b/p.jpg
+        CheckFiles(frame, {"b/p.jpg"});
         frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)->trigger();
         QVERIFY(!QFile::exists(Path("b/p.jpg")));
         break;
     case Mode::DeleteSelectedWholeGroup:
         group = "q.jpg";
         SelectGroup(frame, graphics, group);
-        CheckRows(frame, {0, 1});
+        CheckFiles(frame, {"a/q.jpg", "b/q.jpg"}); // the original too: it stays
         frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)->trigger();
         QVERIFY(!QFile::exists(Path("b/q.jpg")));
         QVERIFY(QFile::exists(Path("a/q.jpg")));
         break;
     case Mode::DeleteAllSelected:
         SelectGroup(frame, music, "s.mp3");
-        CheckRows(frame, {1, 2}); // b/s.mp3 and c/s.mp3: the group has nothing left to delete
+        CheckFiles(frame, {"b/s.mp3", "c/s.mp3"}); // the group keeps nothing to delete
         SelectGroup(frame, graphics, "p.jpg");
-        CheckRows(frame, {2}); // c/p.jpg
+        CheckFiles(frame, {"c/p.jpg"});
         frame.commands()->action(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES)->trigger();
         QVERIFY(!QFile::exists(Path("b/s.mp3")));
         QVERIFY(!QFile::exists(Path("c/s.mp3")));
