@@ -3,6 +3,7 @@
 // And the panes after the scan dialog was cancelled over existing results.
 
 #include "deletion/DeletionCommands.h"
+#include "project/CIniFile.h"
 #include "project/Settings.h"
 #include "results/CIterationsListFormView.h"
 #include "results/CListBoxCategories.h"
@@ -509,13 +510,17 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
 void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking_data()
 {
     QTest::addColumn<bool>("closeBox");
-    QTest::newRow("Cancel") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("Cancel after the saved folders were scanned again") << false << false;
+    QTest::newRow("close box after the saved folders were scanned again") << true << false;
+    QTest::newRow("Cancel before any scan") << false << true;
+    QTest::newRow("close box before any scan") << true << true;
 }
 
 void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
 {
     QFETCH(bool, closeBox);
+    QFETCH(bool, atOnce);
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.resize(1280, 800);
@@ -528,11 +533,15 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     SelectCategory(frame, music);
     const qint64 groupsBefore = frame.scanGroups;
 
-    // The dialog scans the saved folders again; once they are done, the user cancels.
+    // The dialog scans the saved folders again, and once they are done the user cancels; or, with no folder
+    // saved, the user cancels before anything is scanned.
+    if (atOnce)
+        WriteFile(QFile::decodeName(QByteArray::fromStdString(frame.projectFile()->path())),
+                  "[AdditionalPaths]\nAdditional_Paths_Count=0\n");
     QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [closeBox] {
+    connect(&closer, &QTimer::timeout, this, [closeBox, atOnce] {
         auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
-        if (sheet == nullptr || !RowsEnded(sheet->page()->foldersList()))
+        if (sheet == nullptr || !sheet->isVisible() || (!atOnce && !RowsEnded(sheet->page()->foldersList())))
             return;
         if (closeBox)
             sheet->close();
