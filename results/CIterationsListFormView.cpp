@@ -244,7 +244,8 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
             row.created = status->created;
             row.accessed = status->accessed;
             row.modified = status->modified;
-            if (j > 0)
+            // The duplicates' bytes, wherever the original stands among the members.
+            if (!isOriginal)
                 sizeSum += status->size;
         } else {
             row.reason = QString::fromStdString(error.message()).left(256);

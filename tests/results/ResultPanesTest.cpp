@@ -483,8 +483,8 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
 
     QCOMPARE(view.fileNameText()->text(), QStringLiteral("song.mp3"));
     QCOMPARE(view.categoryText()->text(), QStringLiteral("Music"));
-    // Positions 1 and 2 count, position 0 never: 3 + 7 bytes.
-    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 10 B"));
+    // The duplicates' bytes, positions 0 and 2, never the original's, wherever it stands: 5 + 7 bytes.
+    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 12 B"));
     QVERIFY(view.largeIcon()->pixmap().isNull() == false);
 
     view.memberList()->setCurrentIndex(model->index(1, 0, duplicates));
