@@ -69,6 +69,13 @@ void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCo
         index.categories[i].selectedRow = 0;
     RecountCategoryDuplicates(index.groups, index.categories);
     categoryListView->ShowCategoryTotals(index.categories);
+    // Results kept through a dialog cancelled before any scan keep their check marks: the badges say so.
+    for (int row = 0; row < categoryListView->count(); ++row) {
+        const int category = categoryListView->ItemKey(row);
+        if (category >= 0 && category < CategoryTableSize && index.categories[category].checkedCount > 0)
+            categoryListView->SetItemSelection(row, index.categories[category].checkedCount, 0, 0,
+                                               index.categories[category].checkedOriginals);
+    }
 
     if (checkedDriveCount <= 0 && checkedFolderCount <= 0 && output != nullptr)
         output->InsertMainLine(tr("No Logical Disk Drives or Additional Folders Selected!"));

@@ -152,7 +152,13 @@ DiskFigures CountTheDisk(const QString& root)
     return disk;
 }
 
-enum class Mode { DeleteSelected, DeleteSelectedWholeGroup, DeleteAllSelected, DeleteAllDuplicates };
+enum class Mode {
+    DeleteSelected,
+    DeleteSelectedWholeGroup,
+    DeleteAllSelected,
+    DeleteAllDuplicates,
+    DeleteAllDuplicatesKeepingWhatDiffers
+};
 
 } // namespace
 
@@ -176,7 +182,8 @@ private:
     void SelectCategory(CMainFrame& frame, int category);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
     void CheckFiles(CMainFrame& frame, const QStringList& relativePaths);
-    void CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup);
+    void CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup,
+                          const QStringList& stillChecked);
     void CheckExportsAgree(CMainFrame& frame, const DiskFigures& disk);
 
     std::unique_ptr<QTemporaryDir> tree;
@@ -203,7 +210,7 @@ void TotalsAfterDeletionTest::init()
     WriteFile(Path("a/s.mp3"), QByteArray(100, 's'));
     WriteFile(Path("a/only.dat"), "123");
     WriteFile(Path("b/p.jpg"), QByteArray(20, 'p'));
-    WriteFile(Path("b/q.jpg"), "1234567");
+    WriteFile(Path("b/q.jpg"), "12345"); // the one copy identical to its original
     WriteFile(Path("b/s.mp3"), QByteArray(120, 's'));
     WriteFile(Path("c/p.jpg"), QByteArray(30, 'p'));
     WriteFile(Path("c/s.mp3"), QByteArray(90, 's'));
@@ -292,12 +299,21 @@ void TotalsAfterDeletionTest::CheckFiles(CMainFrame& frame, const QStringList& r
     }
 }
 
-// Every figure of the window against the disk. The checks of every deletion here were all dealt with, so no
-// badge may count anything.
-void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup)
+// Every figure of the window against the disk. The badges count only `stillChecked`, the checked files that the
+// deletion left on the disk.
+void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup,
+                                               const QStringList& stillChecked)
 {
     const DiskFigures disk = CountTheDisk(tree->path());
     const ScanIndex& index = TheScanIndex();
+    std::map<std::string, int> checkedInGroup;
+    std::map<int, int> checkedInCategory;
+    for (const QString& relative : stillChecked) {
+        QVERIFY(QFile::exists(Path(relative)));
+        const std::string name = QFile::encodeName(QFileInfo(relative).fileName()).toStdString();
+        ++checkedInGroup[name];
+        ++checkedInCategory[disk.names.at(name).category];
+    }
 
     // The category rows: one per category with a duplicate left, with its figures and no badge.
     CListBoxCategories* categories = frame.categoryList();
@@ -311,7 +327,7 @@ void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCa
         const CategoryOnDisk& expected = disk.categories.at(key);
         QCOMPARE(RowLine(categories, row, 1), "Duplicates: " + Number(expected.duplicates));
         QCOMPARE(RowLine(categories, row, 2), "Duplicates Size: " + Size(expected.bytes));
-        QCOMPARE(categories->ItemData(row)->checked, 0);
+        QCOMPARE(categories->ItemData(row)->checked, checkedInCategory[key]);
     }
     QCOMPARE(categoryRows, static_cast<int>(disk.categories.size()));
 
@@ -320,7 +336,7 @@ void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCa
     QStringList shown, expectedRows;
     for (int row = 0; row < groups->count(); ++row) {
         shown << QString::fromStdString(groups->ItemFileName(row)) + " " + RowLine(groups, row, 1).trimmed();
-        QCOMPARE(groups->ItemData(row)->checked, 0);
+        QCOMPARE(groups->ItemData(row)->checked, checkedInGroup[groups->ItemFileName(row)]);
         const NameOnDisk& entry = disk.names.at(groups->ItemFileName(row));
         QCOMPARE(groups->ItemData(row)->total, static_cast<int>(entry.files));
     }
@@ -436,6 +452,8 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft_data()
         QTest::addRow("Delete Selected, the whole group%s", where) << Mode::DeleteSelectedWholeGroup << trash;
         QTest::addRow("Delete All Selected%s", where) << Mode::DeleteAllSelected << trash;
         QTest::addRow("Delete All Duplicates%s", where) << Mode::DeleteAllDuplicates << trash;
+        QTest::addRow("Delete All Duplicates identical to their original%s", where)
+            << Mode::DeleteAllDuplicatesKeepingWhatDiffers << trash;
     }
 }
 
@@ -444,6 +462,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     QFETCH(Mode, mode);
     QFETCH(bool, toTrash);
     WriteSetting(QStringLiteral("MoveToTrash"), toTrash ? 1 : 0);
+    WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), mode == Mode::DeleteAllDuplicatesKeepingWhatDiffers);
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.resize(1280, 800);
@@ -462,10 +481,15 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     const int graphics = 2, music = 3;
     int category = graphics;
     std::string group = "p.jpg";
+    QStringList stillChecked;
     // A second apart, so that a Date/Time rewritten by the deletion would show.
     QTest::qWait(1100);
     switch (mode) {
     case Mode::DeleteSelected:
+        // A file checked in another group is not deleted and stays counted.
+        SelectGroup(frame, graphics, "q.jpg");
+        CheckFiles(frame, {"b/q.jpg"});
+        stillChecked << "b/q.jpg";
         SelectGroup(frame, graphics, "p.jpg");
         CheckFiles(frame, {"b/p.jpg"});
         frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)->trigger();
@@ -491,15 +515,29 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
         break;
     case Mode::DeleteAllDuplicates:
         SelectGroup(frame, graphics, "p.jpg");
+        // Checked or not, it goes: no badge may count it afterwards.
+        CheckFiles(frame, {"b/p.jpg"});
         frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
         for (const char* gone : {"b/p.jpg", "c/p.jpg", "b/q.jpg", "b/s.mp3", "c/s.mp3"})
             QVERIFY2(!QFile::exists(Path(gone)), gone);
+        break;
+    case Mode::DeleteAllDuplicatesKeepingWhatDiffers:
+        // Of the two checked files only the identical copy goes; the other stays, checked.
+        SelectGroup(frame, graphics, "q.jpg");
+        CheckFiles(frame, {"b/q.jpg"});
+        SelectGroup(frame, graphics, "p.jpg");
+        CheckFiles(frame, {"b/p.jpg"});
+        stillChecked << "b/p.jpg";
+        frame.commands()->action(IDC_BUTTON_DELETE_ALL_DUPLICATES)->trigger();
+        QVERIFY(!QFile::exists(Path("b/q.jpg")));
+        for (const char* kept : {"b/p.jpg", "c/p.jpg", "b/s.mp3", "c/s.mp3"})
+            QVERIFY2(QFile::exists(Path(kept)), kept);
         break;
     }
     QVERIFY(QFile::exists(Path("a/only.dat")));
     QCOMPARE(QFile::exists(dataHome->filePath("Trash/files")) && !QDir(dataHome->filePath("Trash/files")).isEmpty(),
              toTrash);
-    CheckEveryFigure(frame, category, group);
+    CheckEveryFigure(frame, category, group, stillChecked);
     if (QTest::currentTestFailed())
         return;
     // The time the scan finished, not the time of the deletion.
@@ -529,7 +567,10 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     if (QTest::currentTestFailed())
         return;
     // Music is chosen before the dialog opens, and chosen again, with the same click, after it was cancelled.
+    // One of its files is checked.
     const int music = 3;
+    SelectGroup(frame, music, "s.mp3");
+    CheckFiles(frame, {"b/s.mp3"});
     SelectCategory(frame, music);
     const qint64 groupsBefore = frame.scanGroups;
 
@@ -555,6 +596,8 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     // The totals stay as they were, and the first category is shown.
     QCOMPARE(frame.scanGroups, groupsBefore);
     QCOMPARE(frame.duplicatesList()->ItemFileName(0), std::string("p.jpg"));
+    // Results kept keep their check marks; a new scan has none.
+    QCOMPARE(frame.categoryList()->ItemData(RowWithKey(frame.categoryList(), music))->checked, atOnce ? 1 : 0);
 
     SelectCategory(frame, music);
     CListBoxCategories* groups = frame.duplicatesList();
