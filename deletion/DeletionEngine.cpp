@@ -455,8 +455,8 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
     RunScope run(*this);
     std::string path;
     index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
-        // A group of one file holds nothing to delete, only its original.
-        if (lastRun.cancelled || !group.HasDuplicates())
+        // A group of one file, or one whose duplicates are all deleted, holds nothing to delete, only its original.
+        if (lastRun.cancelled || !ComputeGroupFigures(group).HasDuplicates())
             return;
         for (std::size_t j = 0; j < group.members.size(); ++j) {
             const GroupMember member = group.members[j];

@@ -65,7 +65,8 @@ public:
     virtual void PruneCategoryList() = 0;
     // Zero badges on every category row and checkedCount 0 in every category.
     virtual void ClearCheckCounters() = 0;
-    // The frame's four scan totals and the properties pane's totals become 0.
+    // Every duplicate was deleted: the frame's scan totals and the properties pane's follow (no duplicate is left;
+    // the originals still are).
     virtual void ZeroScanTotals() = 0;
 };
 

@@ -195,6 +195,25 @@ TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesTheListInModesO
     }
 }
 
+// A group whose duplicates were all deleted stays in the index, but a later run has nothing to do with it: no
+// count, no line, no look at its original.
+TEST(DeletionEngineTest, AFinishedGroupIsLeftAloneByALaterRun)
+{
+    ScannedTree t;
+    t.AddFile("a", "pair.jpg");
+    t.AddFile("b", "pair.jpg");
+    t.FinishScan();
+    t.ShowCategory(Graphics, "pair.jpg");
+    t.Check("pair.jpg", "b");
+    DeletionEngine engine(t.index, t.Panes());
+    engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName());
+    const std::size_t lines = t.log.Count();
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "pair.jpg"), 0);
+    EXPECT_EQ(engine.ProcessAllDuplicates(DeletionAction::Delete), 0);
+    EXPECT_EQ(t.log.Count(), lines);
+    EXPECT_TRUE(Exists(t.PathOf("a", "pair.jpg")));
+}
+
 TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
 {
     ScannedTree t;
