@@ -56,7 +56,8 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
     for (const DuplicateGroup* group : found->rows) {
         // What is left of the group: its files not deleted, its duplicates among them.
         const GroupFigures figures = ComputeGroupFigures(*group);
-        const int members = static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
+        const int members =
+            static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
         rows.push_back(CListBoxCategories::MakeFileRow(
             group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(), QString(),
             group->checkedCount, members, group->originalChecked, categoryOriginals));

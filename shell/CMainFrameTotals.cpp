@@ -47,7 +47,8 @@ void CMainFrame::ShowFiguresAfterDeletion()
 
     // The group rows: a group without a duplicate left leaves the list.
     CListBoxCategories* groupRows = duplicatesBody != nullptr ? duplicatesBody->groupList() : nullptr;
-    const std::string selectedGroup = duplicatesBody != nullptr ? duplicatesBody->GetSelectedGroupName() : std::string();
+    const std::string selectedGroup =
+        duplicatesBody != nullptr ? duplicatesBody->GetSelectedGroupName() : std::string();
     const DuplicateGroup* shownGroup = nullptr;
     for (int row = groupRows != nullptr ? groupRows->count() - 1 : -1; row >= 0; --row) {
         const std::string name = groupRows->ItemFileName(row);
@@ -96,9 +97,9 @@ void CMainFrame::ShowFiguresAfterDeletion()
         const FileCategory& entry = index.categories[selectedCategory];
         const CategoryFigures figures = ComputeCategoryFigures(index.groups, selectedCategory);
         if (statusLabel != nullptr)
-            statusLabel->setText(QString::fromStdString(StatusSummaryLine(
-                CategorySummaryLine(entry.name, figures.groups, figures.duplicates, figures.bytes),
-                figures.spaceToFree)));
+            statusLabel->setText(QString::fromStdString(
+                StatusSummaryLine(CategorySummaryLine(entry.name, figures.groups, figures.duplicates, figures.bytes),
+                                  figures.spaceToFree)));
         if (propertiesBody != nullptr)
             propertiesBody->SetSelectedCategory(QString::fromStdString(entry.name), figures.duplicates, figures.bytes,
                                                 figures.spaceToFree);

@@ -301,8 +301,8 @@ void TotalsAfterDeletionTest::CheckFiles(CMainFrame& frame, const QStringList& r
 
 // Every figure of the window against the disk. The badges count only `stillChecked`, the checked files that the
 // deletion left on the disk.
-void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCategory, const std::string& selectedGroup,
-                                               const QStringList& stillChecked)
+void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCategory,
+                                               const std::string& selectedGroup, const QStringList& stillChecked)
 {
     const DiskFigures disk = CountTheDisk(tree->path());
     const ScanIndex& index = TheScanIndex();
@@ -383,12 +383,12 @@ void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCa
     }
 
     // The status bar: the selected category's line, with what deleting its duplicates would free.
-    QCOMPARE(frame.statusPane()->text(),
-             QString::fromStdString(StatusSummaryLine(
-                 CategorySummaryLine(index.categories[selectedCategory].name,
-                                     static_cast<std::int32_t>(category.groups),
-                                     static_cast<std::int32_t>(category.duplicates), category.bytes),
-                 category.spaceToFree)));
+    QCOMPARE(
+        frame.statusPane()->text(),
+        QString::fromStdString(StatusSummaryLine(
+            CategorySummaryLine(index.categories[selectedCategory].name, static_cast<std::int32_t>(category.groups),
+                                static_cast<std::int32_t>(category.duplicates), category.bytes),
+            category.spaceToFree)));
 
     // Selecting the category again fills the panes with the same figures.
     if (category.groups > 0) {
@@ -476,7 +476,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     DeletionCommands* commands = frame.deletionCommands();
     commands->SetDialogRunner([](QDialog& dialog) {
         return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
-                                                                                   : int(QDialog::Accepted);
+                                                                                  : int(QDialog::Accepted);
     });
     const int graphics = 2, music = 3;
     int category = graphics;
