@@ -123,3 +123,36 @@ void RecountCategoryCheckedCounts(ScanIndex& index)
         index.categories[i].checkedCount = static_cast<std::int32_t>(
             std::min<std::int64_t>(counts[static_cast<std::size_t>(i)], std::numeric_limits<std::int32_t>::max()));
 }
+
+void RecountCheckCounters(ScanIndex& index)
+{
+    std::array<std::int64_t, CategoryTableSize> checked{};
+    std::array<std::int64_t, CategoryTableSize> originals{};
+    index.groups.ForEach([&](DuplicateGroup& group) {
+        std::int32_t groupChecked = 0;
+        std::int32_t originalChecked = 0;
+        for (std::size_t j = 0; j < group.members.size(); ++j) {
+            GroupMember& member = group.members[j];
+            if (member.IsDeleted())
+                member.SetChecked(false);
+            if (!member.IsChecked())
+                continue;
+            ++groupChecked;
+            if (IsOriginalPosition(group, j))
+                ++originalChecked;
+        }
+        group.checkedCount = groupChecked;
+        group.originalChecked = originalChecked;
+        if (HasCategory(group)) {
+            checked[static_cast<std::size_t>(group.category)] += groupChecked;
+            originals[static_cast<std::size_t>(group.category)] += originalChecked;
+        }
+    });
+    const auto clamp = [](std::int64_t value) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    };
+    for (int i = 0; i < CategoryTableSize; ++i) {
+        index.categories[i].checkedCount = clamp(checked[static_cast<std::size_t>(i)]);
+        index.categories[i].checkedOriginals = clamp(originals[static_cast<std::size_t>(i)]);
+    }
+}

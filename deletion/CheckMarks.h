@@ -41,3 +41,8 @@ SelectionBadgeNumbers BadgeNumbersOf(const ScanIndex& index, const DuplicateGrou
 
 // Sets every category's checkedCount to the members that are checked and not deleted, as a deletion leaves them.
 void RecountCategoryCheckedCounts(ScanIndex& index);
+
+// After a deletion: a deleted member is no longer checked, and every group's checkedCount and originalChecked and
+// every category's checkedCount and checkedOriginals count the checked members left, so that no badge counts a
+// file that is gone.
+void RecountCheckCounters(ScanIndex& index);

@@ -1,6 +1,7 @@
 #include "deletion/DeletionEngine.h"
 
 #include "deletion/CheckMarks.h"
+#include "results/CategorySummary.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,10 +39,15 @@ void LowerCategoryTotals(CategoryTable& table, const DuplicateGroup& group, std:
     category.duplicateSize -= std::min(category.duplicateSize, size);
 }
 
-void MarkDeleted(DuplicateGroup& group, std::size_t position)
+// `size` is what the removal measured, 0 for a file that was already gone: members keep no sizes of their own.
+void MarkDeleted(DuplicateGroup& group, std::size_t position, std::uint64_t size)
 {
     group.members[position].SetDeleted(true);
     ++group.deletedCount;
+    group.deletedSize += size;
+    // With every duplicate gone, what is left is the original alone, whatever the missing files weighed.
+    if (static_cast<std::int64_t>(group.deletedCount) >= static_cast<std::int64_t>(group.members.size()) - 1)
+        group.deletedSize = group.totalSize - std::min(group.originalSize, group.totalSize);
 }
 
 } // namespace
@@ -335,13 +341,13 @@ std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selec
             std::uint64_t size = 0;
             switch (TryDeleteMember(*group, member, path, size)) {
             case FileOutcome::Deleted:
-                MarkDeleted(*group, j);
+                MarkDeleted(*group, j, size);
                 LowerCategoryTotals(index.categories, *group, size);
                 released.push_back(j);
                 break;
             case FileOutcome::Missing:
                 // Gone is as good as deleted; a file that turns up at the path later was never scanned.
-                MarkDeleted(*group, j);
+                MarkDeleted(*group, j, 0);
                 LowerCategoryTotals(index.categories, *group, 0);
                 released.push_back(j);
                 break;
@@ -408,7 +414,7 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
                 // The selected group's checks come down through the members view.
                 if (!selected && group.checkedCount > 0)
                     --group.checkedCount;
-                MarkDeleted(group, j);
+                MarkDeleted(group, j, size);
                 LowerCategoryTotals(index.categories, group, size);
                 if (selected)
                     released.push_back(j);
@@ -440,19 +446,17 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
 
 std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
 {
+    // The duplicates left: one deleted before is not counted again, so the confirmation names what is there.
     std::int64_t count = 0;
-    index.groups.ForEach([&count](const DuplicateGroup& group) {
-        if (group.HasDuplicates())
-            count += static_cast<std::int64_t>(group.members.size()) - 1;
-    });
+    index.groups.ForEach([&count](const DuplicateGroup& group) { count += ComputeGroupFigures(group).duplicates; });
     if (action == DeletionAction::CountOnly)
         return ClampCount(count);
 
     RunScope run(*this);
     std::string path;
     index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
-        // A group of one file holds nothing to delete, only its original.
-        if (lastRun.cancelled || !group.HasDuplicates())
+        // A group of one file, or one whose duplicates are all deleted, holds nothing to delete, only its original.
+        if (lastRun.cancelled || !ComputeGroupFigures(group).HasDuplicates())
             return;
         for (std::size_t j = 0; j < group.members.size(); ++j) {
             const GroupMember member = group.members[j];
@@ -472,7 +476,7 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
             std::uint64_t size = 0;
             const FileOutcome outcome = TryDeleteMember(group, member, path, size);
             if (outcome == FileOutcome::Deleted || outcome == FileOutcome::Missing) {
-                MarkDeleted(group, j);
+                MarkDeleted(group, j, size);
                 if (group.category >= 0 && group.category < CategoryTableSize) {
                     index.categories[group.category].duplicateCount = 0;
                     index.categories[group.category].duplicateSize = 0;
@@ -512,13 +516,10 @@ std::int32_t DeletionEngine::RemoveFinishedGroups()
         if (group == nullptr)
             continue;
         const auto memberCount = static_cast<std::int64_t>(group->members.size());
-        if (group->deletedCount >= memberCount || group->deletedCount == memberCount - 1) {
-            // The original pointer of CheckOriginal would dangle into an erased group otherwise.
-            if (original.group == group)
-                original = OriginalState();
+        // The group stays in the index with its deleted marks: its original is still on the disk and still
+        // counts in the totals, and the exports still list what was deleted.
+        if (group->deletedCount >= memberCount || group->deletedCount == memberCount - 1)
             panes.groupList->RemoveRow(row);
-            index.groups.Erase(name);
-        }
     }
     panes.groupList->ResetSelections();
     return 0;

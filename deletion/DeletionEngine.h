@@ -65,7 +65,8 @@ public:
     virtual void PruneCategoryList() = 0;
     // Zero badges on every category row and checkedCount 0 in every category.
     virtual void ClearCheckCounters() = 0;
-    // The frame's four scan totals and the properties pane's totals become 0.
+    // Every duplicate was deleted: the frame's scan totals and the properties pane's follow (no duplicate is left;
+    // the originals still are).
     virtual void ZeroScanTotals() = 0;
 };
 
@@ -124,9 +125,10 @@ public:
     std::int32_t DeleteCheckedInSelectedGroup(std::string_view selectedName);
     // Mode 1 and its count: the members counted or processed.
     std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName);
-    // Mode 2 and its count: the number of duplicates in the index when it starts.
+    // Mode 2 and its count: the number of duplicates not deleted when it starts.
     std::int32_t ProcessAllDuplicates(DeletionAction action);
-    // Erases the groups listed in the group list whose duplicates are all deleted, with their rows. Returns 0.
+    // Removes the rows of the group list whose groups have all their duplicates deleted; the groups stay in the
+    // index with their deleted marks. Returns 0.
     std::int32_t RemoveFinishedGroups();
 
     const DeletionRunSummary& LastRun() const { return lastRun; }

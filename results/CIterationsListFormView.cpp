@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus.h"
 #include "project/Settings.h"
+#include "results/CategorySummary.h"
 #include "results/DisplayText.h"
 #include "results/Format.h"
 #include "results/MemberListModel.h"
@@ -247,7 +248,8 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
             row.created = status->created;
             row.accessed = status->accessed;
             row.modified = status->modified;
-            if (j > 0)
+            // The duplicates' bytes, wherever the original stands among the members.
+            if (!isOriginal)
                 sizeSum += status->size;
         } else {
             row.reason = QString::fromStdString(error.message()).left(256);
@@ -277,7 +279,8 @@ void CIterationsListFormView::ShowGroupMembers(const std::string& name, Duplicat
     inFocusValue->clear();
     if (group.category >= 0 && group.category < CategoryTableSize)
         categoryValue->setText(QString::fromStdString(index.categories[group.category].name));
-    const auto duplicateCount = static_cast<long long>(group.members.size()) - 1;
+    // The duplicates left: a deleted file is no longer one of them.
+    const auto duplicateCount = static_cast<long long>(ComputeGroupFigures(group).duplicates);
     duplicatesValue->setText(
         QStringLiteral("%1 item(s) %2").arg(duplicateCount).arg(QString::fromStdString(FormatSize(sizeSum))));
     listingComplete = true;

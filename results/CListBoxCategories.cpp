@@ -42,6 +42,14 @@ QString WeightedRowText(const QString& title, const QString& line2, const QStrin
            + (line3.isEmpty() ? blank : line3) + QLatin1String("\n1");
 }
 
+// Lines 2 and 3 of a category row: its duplicates and their bytes.
+std::pair<QString, QString> CategoryLines(const FileCategory& entry)
+{
+    return {QStringLiteral("Duplicates: ")
+                + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(std::max(entry.duplicateCount, 0)))),
+            QStringLiteral("Duplicates Size: ") + QString::fromStdString(FormatSize(entry.duplicateSize))};
+}
+
 // The text's fields: a run of line feeds counts as one separator; the whole text is cut to 260 characters and
 // each field after the first to 255.
 QStringList SplitRowText(const QString& text)
@@ -447,6 +455,33 @@ int CListBoxCategories::SetItemKey(int row, int key)
     return 0;
 }
 
+int CListBoxCategories::UpdateCategoryItem(int row, const FileCategory& entry, int checked)
+{
+    ListRow* item = rows->Row(row);
+    if (item == nullptr)
+        return -1;
+    const auto [line2, line3] = CategoryLines(entry);
+    item->text = WeightedRowText(QString::fromStdString(entry.name), line2, line3);
+    item->Record().checked = checked;
+    rows->RowChanged(row);
+    return 0;
+}
+
+int CListBoxCategories::UpdateFileItem(int row, const QString& textA, int checked, int total,
+                                       int groupOriginalChecked, int categoryOriginalsChecked)
+{
+    ListRow* item = rows->Row(row);
+    if (item == nullptr)
+        return -1;
+    ListRow fresh = MakeFileRow(item->fileName, textA, QString(), QString(), checked, total, groupOriginalChecked,
+                                categoryOriginalsChecked);
+    fresh.record.key = item->hasRecord ? item->record.key : 0;
+    fresh.record.image = item->hasRecord ? item->record.image : 0;
+    *item = std::move(fresh);
+    rows->RowChanged(row);
+    return 0;
+}
+
 int CListBoxCategories::SetItemSelection(int row, int checked, int total, int groupOriginalChecked,
                                          int categoryOriginalsChecked)
 {
@@ -491,10 +526,9 @@ void CListBoxCategories::ShowCategoryTotals(const CategoryTable& table)
         if (entry.duplicateCount == 0)
             continue;
         sum += entry.duplicateCount;
-        AddItem(entry.index, QString::fromStdString(entry.name), QString::fromStdString(entry.iconExtension),
-                QStringLiteral("Duplicates: ")
-                    + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(std::max(entry.duplicateCount, 0)))),
-                QStringLiteral("Duplicates Size: ") + QString::fromStdString(FormatSize(entry.duplicateSize)));
+        const auto [line2, line3] = CategoryLines(entry);
+        AddItem(entry.index, QString::fromStdString(entry.name), QString::fromStdString(entry.iconExtension), line2,
+                line3);
     }
     if (sum < 1) {
         AddItem(-1, QStringLiteral("No Duplicate Files Found!"), QStringLiteral(".tmp"), QString(), QString());
@@ -512,6 +546,7 @@ void CListBoxCategories::FreeItemData()
 
 void CListBoxCategories::RemoveAllRows()
 {
+    ForgetLastReport();
     rows->RemoveAllRows();
 }
 
@@ -522,7 +557,14 @@ void CListBoxCategories::RemoveRow(int row)
 
 void CListBoxCategories::ReplaceRows(std::vector<ListRow> newRows)
 {
+    ForgetLastReport();
     rows->ReplaceRows(std::move(newRows));
+}
+
+void CListBoxCategories::ForgetLastReport()
+{
+    lastNotificationPosition = -1;
+    lastNotificationRow = -1;
 }
 
 int CListBoxCategories::count() const
@@ -541,6 +583,9 @@ int CListBoxCategories::CurrentSelection() const
 
 void CListBoxCategories::SetCurrentSelection(int row)
 {
+    // The program moved the selection: the user's next choice is a new one even at the cursor position and on
+    // the row of the last report (the category chosen before a scan dialog, chosen again after it).
+    ForgetLastReport();
     QItemSelectionModel* selection = selectionModel();
     if (row < 0 || row >= count()) {
         selection->clear();

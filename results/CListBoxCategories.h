@@ -13,6 +13,7 @@
 #include <vector>
 
 class CategoryTable;
+struct FileCategory;
 
 namespace _category_list_box
 {
@@ -144,6 +145,11 @@ public:
                         int groupOriginalChecked, int categoryOriginalsChecked);
     int SetItemKey(int row, int key);
     int SetItemSelection(int row, int checked, int total, int groupOriginalChecked, int categoryOriginalsChecked);
+    // A category row's lines and badge anew from its entry, as the figures stand after a deletion; -1 for no row.
+    int UpdateCategoryItem(int row, const FileCategory& entry, int checked);
+    // A group row's line 2 and badge anew, keeping its name and key; -1 for no row.
+    int UpdateFileItem(int row, const QString& textA, int checked, int total, int groupOriginalChecked,
+                       int categoryOriginalsChecked);
     void ResetSelections();
     // Refills the list with the categories that have duplicates, or the one row "No Duplicate Files Found!".
     void ShowCategoryTotals(const CategoryTable& table);
@@ -185,6 +191,8 @@ protected:
 private:
     friend class CategoryItemDelegate;
     void RowSelectedByUser(int row);
+    // After the rows or the selection changed under the user, no later report is taken for a repeat.
+    void ForgetLastReport();
 
     CSystemImageList systemImageList;
     CategoryListModel* rows;

@@ -54,9 +54,12 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
     std::vector<_category_list_box::ListRow> rows;
     rows.reserve(found->rows.size());
     for (const DuplicateGroup* group : found->rows) {
-        const int members = static_cast<int>(std::min<std::size_t>(group->members.size(), std::numeric_limits<std::int32_t>::max()));
+        // What is left of the group: its files not deleted, its duplicates among them.
+        const GroupFigures figures = ComputeGroupFigures(*group);
+        const int members =
+            static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
         rows.push_back(CListBoxCategories::MakeFileRow(
-            group->key, QString::fromStdString(DuplicatesRowText(members)), QString(), QString(),
+            group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(), QString(),
             group->checkedCount, members, group->originalChecked, categoryOriginals));
     }
     list->ReplaceRows(std::move(rows));
@@ -65,7 +68,7 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
         return 0;
     const QString line = QString::fromStdString(found->summaryLine);
     if (statusPane) {
-        statusPane->setText(line);
+        statusPane->setText(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)));
         statusPane->repaint();
     }
     if (output)

@@ -1,5 +1,6 @@
 #include "results/CPropertiesWnd.h"
 
+#include "results/CategorySummary.h"
 #include "results/DisplayText.h"
 #include "results/Format.h"
 #include "scan/GroupIndex.h"
@@ -51,12 +52,16 @@ const PropertyGroup& GroupAt(int i)
           {"Duplicates", T::ScanDuplicates,
            "Specifies the total duplicate count of duplicate files that belong to the current scan!"},
           {"Duplicate Sizes", T::ScanDuplicateSizes,
-           "Specifies the total duplicate file sizes that belong to the current scan!"}}},
+           "Specifies the total duplicate file sizes that belong to the current scan!"},
+          {"Space to Free", T::ScanSpaceToFree,
+           "Specifies the total size of the duplicates not deleted yet, which deleting them would free!"}}},
         {"Selected Group",
          {{"Name", T::CategoryName, "Specifies the name of the selected group!"},
           {"Duplicates", T::CategoryDuplicates, "Specifies the total duplicates found in the selected group!"},
           {"Duplicates Size", T::CategoryDuplicatesSize,
-           "Specifies the total size of duplicates found in the selected group!"}}},
+           "Specifies the total size of duplicates found in the selected group!"},
+          {"Space to Free", T::CategorySpaceToFree,
+           "Specifies the total size of the duplicates of the selected group not deleted yet!"}}},
         {"Selected File",
          {{"Name", T::FileName, "Specifies the name of the selected group!"},
           {"Duplicates", T::FileDuplicates, "Specifies the total duplicate associated with the selected file!"},
@@ -190,17 +195,35 @@ bool CPropertiesWnd::sortedByName() const
 void CPropertiesWnd::SetScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t originalBytes,
                                    std::uint64_t allBytes)
 {
+    if (originals == 0) {
+        for (const int which : {CategoryName, CategoryDuplicates, CategoryDuplicatesSize, CategorySpaceToFree,
+                                FileName, FileDuplicates, FileDuplicatesSize, OriginalName, OriginalSize,
+                                OriginalCreated, OriginalModified, OriginalAccessed})
+            texts[static_cast<std::size_t>(which)].clear();
+    }
+    completedAt = QDateTime::currentDateTime();
+    UpdateScanTotals(originals, duplicates, originalBytes, allBytes);
+}
+
+void CPropertiesWnd::UpdateScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t originalBytes,
+                                      std::uint64_t allBytes)
+{
     texts[ScanOriginals] = ValueText(static_cast<std::uint64_t>(std::max(originals, 0)), false);
     texts[ScanOriginalSizes] = ValueText(originalBytes, true);
     texts[ScanDuplicates] = ValueText(static_cast<std::uint64_t>(std::max(duplicates, 0)), false);
     texts[ScanDuplicateSizes] = ValueText(allBytes, true);
-    if (originals == 0) {
-        for (const int which : {CategoryName, CategoryDuplicates, CategoryDuplicatesSize, FileName, FileDuplicates,
-                                FileDuplicatesSize, OriginalName, OriginalSize, OriginalCreated, OriginalModified,
-                                OriginalAccessed})
-            texts[static_cast<std::size_t>(which)].clear();
-    }
-    completedAt = QDateTime::currentDateTime();
+    // Every group has one original, so what the duplicates take is all bytes less the originals'.
+    texts[ScanSpaceToFree] = ValueText(allBytes - std::min(originalBytes, allBytes), true);
+    FillPropertyGrid();
+}
+
+void CPropertiesWnd::ClearSelectedGroup()
+{
+    for (const int which : {FileName, FileDuplicates, FileDuplicatesSize, OriginalName, OriginalSize,
+                            OriginalCreated, OriginalModified, OriginalAccessed})
+        texts[static_cast<std::size_t>(which)].clear();
+    selectedFileDuplicates = 0;
+    selectedFileDuplicateBytes = 0;
     FillPropertyGrid();
 }
 
@@ -209,7 +232,8 @@ void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGr
     texts[FileName] = DisplayFileName(name);
     if (group.members.empty())
         return;
-    selectedFileDuplicates = static_cast<std::int64_t>(group.members.size()) - 1;
+    const GroupFigures figures = ComputeGroupFigures(group);
+    selectedFileDuplicates = figures.duplicates;
     std::string path;
     if (const std::string* folder = TheScanIndex().folders.FolderPathOf(group.originalFolderId)) {
         path = *folder;
@@ -219,7 +243,7 @@ void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGr
     }
     texts[OriginalName] = DisplayFileName(path);
     texts[OriginalSize] = ValueText(group.originalSize, true);
-    selectedFileDuplicateBytes = group.totalSize >= group.originalSize ? group.totalSize - group.originalSize : 0;
+    selectedFileDuplicateBytes = figures.spaceToFree;
     texts[FileDuplicatesSize] = ValueText(selectedFileDuplicateBytes, true);
     texts[FileDuplicates] = ValueText(static_cast<std::uint64_t>(selectedFileDuplicates), false);
     texts[OriginalCreated] = QString::fromStdString(group.CreatedText());
@@ -228,13 +252,15 @@ void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGr
     FillPropertyGrid();
 }
 
-void CPropertiesWnd::SetSelectedCategory(const QString& name, std::int64_t duplicates, std::uint64_t bytes)
+void CPropertiesWnd::SetSelectedCategory(const QString& name, std::int64_t duplicates, std::uint64_t bytes,
+                                         std::uint64_t spaceToFree)
 {
     texts[CategoryName] = name;
     selectedGroupDuplicates = duplicates;
     selectedGroupDuplicateBytes = bytes;
     texts[CategoryDuplicates] = ValueText(static_cast<std::uint64_t>(std::max<std::int64_t>(duplicates, 0)), false);
     texts[CategoryDuplicatesSize] = ValueText(bytes, true);
+    texts[CategorySpaceToFree] = ValueText(spaceToFree, true);
     FillPropertyGrid();
 }
 

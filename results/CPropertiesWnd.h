@@ -23,7 +23,7 @@ class CPropertiesWnd : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TextCount = 15;
+    static constexpr int TextCount = 17;
     enum Text {
         ScanOriginals,
         ScanOriginalSizes,
@@ -40,6 +40,8 @@ public:
         FileName,
         FileDuplicates,
         FileDuplicatesSize,
+        ScanSpaceToFree,
+        CategorySpaceToFree,
     };
 
     explicit CPropertiesWnd(QWidget* parent = nullptr);
@@ -47,9 +49,16 @@ public:
     // Stores the scan totals and notes this moment as the time the scan completed.
     void SetScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t originalBytes,
                        std::uint64_t allBytes);
+    // The same totals as they stand after a deletion: the time the scan completed stays.
+    void UpdateScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t originalBytes,
+                          std::uint64_t allBytes);
+    // The group's figures as they stand: members marked deleted are left out.
     void SetSelectedGroup(const std::string& name, const DuplicateGroup& group);
-    // The selected category's name, duplicates and bytes (texts 9 to 11).
-    void SetSelectedCategory(const QString& name, std::int64_t duplicates, std::uint64_t bytes);
+    // Empties the "Selected File" and "Original File" values, for a group that has left the results.
+    void ClearSelectedGroup();
+    // The selected category's name, duplicates, bytes and the bytes of its duplicates.
+    void SetSelectedCategory(const QString& name, std::int64_t duplicates, std::uint64_t bytes,
+                             std::uint64_t spaceToFree);
     void FillPropertyGrid();
 
     QString text(int which) const { return texts[static_cast<std::size_t>(which)]; }

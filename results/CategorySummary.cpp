@@ -21,6 +21,18 @@ std::int32_t AddCount(std::int32_t value, std::size_t amount)
 
 } // namespace
 
+GroupFigures ComputeGroupFigures(const DuplicateGroup& group)
+{
+    GroupFigures figures;
+    const auto memberCount = static_cast<std::int64_t>(group.members.size());
+    figures.members = std::max<std::int64_t>(memberCount - std::max(group.deletedCount, 0), 0);
+    figures.duplicates = std::max<std::int64_t>(figures.members - 1, 0);
+    figures.allBytes = group.totalSize - std::min(group.deletedSize, group.totalSize);
+    figures.originalBytes = group.originalSize;
+    figures.spaceToFree = figures.allBytes - std::min(group.originalSize, figures.allBytes);
+    return figures;
+}
+
 int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
 {
     for (int i = 0; i < CategoryTableSize; ++i) {
@@ -30,13 +42,35 @@ int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
     if (groups.empty())
         return 0;
     groups.ForEach([&table](const DuplicateGroup& group) {
-        if (group.category < 0 || group.category >= CategoryTableSize || !group.HasDuplicates())
+        if (group.category < 0 || group.category >= CategoryTableSize)
+            return;
+        const GroupFigures figures = ComputeGroupFigures(group);
+        if (!figures.HasDuplicates())
             return;
         FileCategory& entry = table[group.category];
-        entry.duplicateCount = AddCount(entry.duplicateCount, group.members.size() - 1);
-        entry.duplicateSize += group.totalSize;
+        entry.duplicateCount = AddCount(entry.duplicateCount, static_cast<std::size_t>(figures.duplicates));
+        entry.duplicateSize += figures.allBytes;
     });
     return 0;
+}
+
+CategoryFigures ComputeCategoryFigures(const GroupIndex& groups, int categoryIndex)
+{
+    CategoryFigures result;
+    if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
+        return result;
+    groups.ForEach([&](const DuplicateGroup& group) {
+        if (group.category != categoryIndex)
+            return;
+        const GroupFigures figures = ComputeGroupFigures(group);
+        if (!figures.HasDuplicates())
+            return;
+        result.groups = AddCount(result.groups, 1);
+        result.duplicates = AddCount(result.duplicates, static_cast<std::size_t>(figures.duplicates));
+        result.bytes += figures.allBytes;
+        result.spaceToFree += figures.spaceToFree;
+    });
+    return result;
 }
 
 std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& groups, CategoryTable& table,
@@ -47,11 +81,13 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
 
     CategoryDuplicates result;
     groups.ForEachInCategoryInKeyOrder(categoryIndex, [&](const DuplicateGroup& group) {
-        if (!group.HasDuplicates())
+        const GroupFigures figures = ComputeGroupFigures(group);
+        if (!figures.HasDuplicates())
             return;
         result.groups = AddCount(result.groups, 1);
-        result.duplicates = AddCount(result.duplicates, group.members.size() - 1);
-        result.bytes += group.totalSize;
+        result.duplicates = AddCount(result.duplicates, static_cast<std::size_t>(figures.duplicates));
+        result.bytes += figures.allBytes;
+        result.spaceToFree += figures.spaceToFree;
         result.rows.push_back(&group);
     });
 
@@ -79,14 +115,23 @@ std::string DuplicatesRowText(int memberCount)
     return "+" + std::to_string(static_cast<long long>(memberCount) - 1) + " duplicates";
 }
 
+std::string DuplicatesRowText(const GroupFigures& figures)
+{
+    return "+" + std::to_string(static_cast<long long>(figures.duplicates)) + " duplicates";
+}
+
+std::string StatusSummaryLine(const std::string& summaryLine, std::uint64_t spaceToFree)
+{
+    return summaryLine + " Space to Free: " + FormatNumber(spaceToFree) + " Bytes.";
+}
+
 bool CategoryHasUndeletedDuplicates(const GroupIndex& groups, int categoryIndex)
 {
     if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
         return false;
     bool found = false;
     groups.ForEach([&](const DuplicateGroup& group) {
-        if (!found && group.category == categoryIndex &&
-            static_cast<std::int64_t>(group.deletedCount) < static_cast<std::int64_t>(group.members.size()) - 1)
+        if (!found && group.category == categoryIndex && ComputeGroupFigures(group).HasDuplicates())
             found = true;
     });
     return found;
@@ -96,11 +141,12 @@ ScanSummary ComputeScanSummary(const GroupIndex& groups)
 {
     ScanSummary summary;
     groups.ForEach([&summary](const DuplicateGroup& group) {
+        const GroupFigures figures = ComputeGroupFigures(group);
         ++summary.groups;
-        if (group.HasDuplicates())
-            summary.duplicates += group.members.size() - 1;
-        summary.originalBytes += group.originalSize;
-        summary.allBytes += group.totalSize;
+        summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
+        summary.originalBytes += figures.originalBytes;
+        summary.allBytes += figures.allBytes;
+        summary.spaceToFree += figures.spaceToFree;
     });
     return summary;
 }

@@ -157,8 +157,9 @@ void WriteHtml(std::FILE* out, const ScanIndex& index,
     std::string path;
     for (const DuplicateGroup* group : shared.groups) {
         const std::optional<std::size_t> original = OriginalPosition(*group);
+        // The bytes left: a deleted copy is listed, struck through, but no longer weighs.
         text += "<h2>" + Html(group->key) + " <small>(" + Html(index.categories[group->category].name) + ", " +
-                FormatSize(group->totalSize) + ")</small></h2>\n<table>\n"
+                FormatSize(ComputeGroupFigures(*group).allBytes) + ")</small></h2>\n<table>\n"
                 "<tr><th>Path</th><th>Role</th><th>Deleted</th><th>Content</th></tr>\n";
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             path.clear();

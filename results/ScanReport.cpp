@@ -219,11 +219,13 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
         if (!group.HasDuplicates())
             return;
         shared.groups.push_back(&group);
-        if (group.category >= 0 && group.category < UsedCategoryCount) {
+        // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
+        const GroupFigures figures = ComputeGroupFigures(group);
+        if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
             ++totals.groups;
-            totals.duplicates += static_cast<std::int32_t>(group.members.size() - 1);
-            totals.bytes += group.totalSize;
+            totals.duplicates += static_cast<std::int32_t>(figures.duplicates);
+            totals.bytes += figures.allBytes;
         }
     });
     // The key order is unsigned byte order, a shorter prefix first. Most names differ within their first 16
@@ -349,18 +351,21 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     out << "  \"totals\": {\"groups\": " << summary.groups << ", \"duplicates\": " << summary.duplicates
         << ", \"originalBytes\": " << summary.originalBytes << ", \"allBytes\": " << summary.allBytes << "},\n";
 
+    // The category figures come from the groups as they stand, as the CSV export's do, so that both agree after
+    // a deletion whatever the category table still holds.
+    const SharedGroups shared = CollectSharedGroups(index.groups);
     out << "  \"categories\": [";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const FileCategory& entry = index.categories[category];
+        const CategoryTotals& totals = shared.categories[category];
         out << (category == 0 ? "\n    {" : ",\n    {");
         out << "\"index\": " << category << ", \"name\": " << JsonQuote(entry.name)
-            << ", \"fileCount\": " << entry.fileCount << ", \"duplicateCount\": " << entry.duplicateCount
-            << ", \"duplicateSize\": " << entry.duplicateSize << "}";
+            << ", \"fileCount\": " << entry.fileCount << ", \"duplicateCount\": " << totals.duplicates
+            << ", \"duplicateSize\": " << totals.bytes << "}";
     }
     out << "\n  ],\n";
 
     out << "  \"groups\": [";
-    const SharedGroups shared = CollectSharedGroups(index.groups);
     const VerifiedGroups verified(index, shared.groups, options.verify);
     bool first = true;
     for (const DuplicateGroup* group : shared.groups) {

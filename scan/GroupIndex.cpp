@@ -527,6 +527,7 @@ bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
     group.lastFolderId = file.folderId;
     group.category = file.category;
     group.deletedCount = 0;
+    group.deletedSize = 0;
 
     // The first member is always elected, even with a creation time more than a year ahead (a wrong clock, a
     // restored backup): otherwise the group's original would name no member at all, and no copy would be kept

@@ -108,6 +108,8 @@ struct DuplicateGroup {
     // The original is a symbolic link: no regular file of the name has been found (yet).
     bool originalIsLink = false;
     std::uint64_t originalSize = 0;
+    // Bytes of the members marked deleted, as the deletion measured them (members do not keep their sizes).
+    std::uint64_t deletedSize = 0;
     platform::Instant originalCreated; // set to the current time plus one year on creation
     platform::FileTime originalAccessed = 0;
     platform::FileTime originalModified = 0;

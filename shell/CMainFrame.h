@@ -130,17 +130,22 @@ public:
     void PruneCategoryList();
     // After a deletion of the checked members of all groups: clears every badge and every category's check count.
     void ClearCheckCounters();
+    // After a deletion (CMainFrameTotals.cpp): every figure the panes show is derived again from the index, so
+    // that none counts a file that is gone; the rows of groups and categories without a duplicate left go.
+    void ShowFiguresAfterDeletion();
     // After each check change in the members view: the badges of the selected category row and group row.
     void UpdateSelectionBadges(int groupChecked, int remaining, int originalChecked, int categoryOriginalsChecked);
     QTimer* showGroupTimer() const { return showGroupTimerObject; }
     int lastGroupRow = -1;
     int lastCategoryReport = -1;
+    // The category whose groups the duplicates pane lists; -1 when none. Its row may be gone after a deletion.
+    int shownCategory = -1;
 
     // Category list row selected at start-up; updated when the window closes.
     int savedCategoryRow = 0;
     // Run the scan command once at start-up.
     bool openScanSheetAtStart = true;
-    // Scan totals, written by the scan sheet's summary and zeroed by a deletion of all duplicates.
+    // Scan totals, written by the scan sheet's summary and derived again from the index after each deletion.
     qint64 scanGroups = 0;
     qint64 scanDuplicates = 0;
     quint64 scanOriginalBytes = 0;

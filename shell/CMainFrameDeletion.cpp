@@ -135,15 +135,9 @@ public:
 
     void PruneCategoryList() override { frame.PruneCategoryList(); }
     void ClearCheckCounters() override { frame.ClearCheckCounters(); }
-    void ZeroScanTotals() override
-    {
-        frame.scanGroups = frame.scanDuplicates = 0;
-        frame.scanOriginalBytes = frame.scanAllBytes = 0;
-        if (frame.propertiesWnd() != nullptr) {
-            frame.propertiesWnd()->SetScanTotals(0, 0, 0, 0);
-            frame.propertiesWnd()->FillPropertyGrid();
-        }
-    }
+    // Zeros would hide the originals that are still on the disk: the totals are derived from the index instead,
+    // and again when the command ends.
+    void ZeroScanTotals() override { frame.ShowFiguresAfterDeletion(); }
 
 private:
     CMainFrame& frame;
@@ -171,7 +165,8 @@ DeletionCommands* CMainFrame::deletionCommands()
     if (!deletion) {
         deletionHost = std::make_shared<DeletionHost>(*this);
         deletion = new DeletionCommands(*deletionHost, this);
-        // After a deletion the badges and the command's own state follow what is left.
+        // After a deletion the figures, the badges and the command's own state follow what is left.
+        connect(deletion, &DeletionCommands::DeletionFinished, this, &CMainFrame::ShowFiguresAfterDeletion);
         connect(deletion, &DeletionCommands::DeletionFinished, this, &CMainFrame::UpdateDeleteSelectedCommand);
     }
     return deletion;

@@ -52,6 +52,7 @@ void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCo
 {
     lastGroupRow = -1;
     lastCategoryReport = -1;
+    shownCategory = -1;
     showGroupTimerObject->stop();
 
     categoryListView->FreeItemData();
@@ -68,6 +69,13 @@ void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCo
         index.categories[i].selectedRow = 0;
     RecountCategoryDuplicates(index.groups, index.categories);
     categoryListView->ShowCategoryTotals(index.categories);
+    // Results kept through a dialog cancelled before any scan keep their check marks: the badges say so.
+    for (int row = 0; row < categoryListView->count(); ++row) {
+        const int category = categoryListView->ItemKey(row);
+        if (category >= 0 && category < CategoryTableSize && index.categories[category].checkedCount > 0)
+            categoryListView->SetItemSelection(row, index.categories[category].checkedCount, 0, 0,
+                                               index.categories[category].checkedOriginals);
+    }
 
     if (checkedDriveCount <= 0 && checkedFolderCount <= 0 && output != nullptr)
         output->InsertMainLine(tr("No Logical Disk Drives or Additional Folders Selected!"));
@@ -103,15 +111,18 @@ int CMainFrame::OnCategorySelected(int report)
         }
         duplicatesBody->ShowCategoryDuplicates(category);
     }
+    shownCategory = category;
     if (category < 0 || category >= CategoryTableSize) {
         showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_CATEGORY);
         lastCategoryReport = report;
         return finish();
     }
     const FileCategory& entry = TheScanIndex().categories[category];
-    if (propertiesBody != nullptr)
+    if (propertiesBody != nullptr) {
+        const CategoryFigures figures = ComputeCategoryFigures(TheScanIndex().groups, category);
         propertiesBody->SetSelectedCategory(QString::fromStdString(entry.name), entry.duplicateCount,
-                                            entry.duplicateSize);
+                                            entry.duplicateSize, figures.spaceToFree);
+    }
     showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_CATEGORY);
     lastCategoryReport = report;
     return finish();

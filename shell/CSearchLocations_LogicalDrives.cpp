@@ -323,8 +323,8 @@ void CSearchLocations_LogicalDrives::InitialisePage()
     initialised = true;
     LoadDriveInventory();
     showAtStartupBox->setChecked(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0) != 0);
-    // No worker runs yet: the previous opening's workers were all joined before its page closed.
-    ClearIndex(TheScanIndex());
+    // The index is emptied when the first scan of this opening starts (EmptyIndexOnce), not here: Cancel before
+    // any scan must leave the window's results whole.
     folderCountTimer->start(TIMER_FOLDER_COUNT_FIRST);
     loadTimer->start(TIMER_LOAD_PERIOD);
     if (addFolderAtStart)
@@ -476,6 +476,7 @@ void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)
     const bool overLimit = row >= MaxScanRows || workerTable->size() >= WorkerTable::Capacity;
     // Read for every folder: General Options may change them while the dialog stays open.
     workerTable->SetScanFilters(StoredScanFilters());
+    EmptyIndexOnce();
     if (workerTable->StartRootWorker(row, path.toStdString(), rowId, rowSink))
         return;
     // Without a worker the row would sit there looking untouched; say why it is not scanned.
@@ -630,9 +631,21 @@ void CSearchLocations_LogicalDrives::StopAndWaitForWorkers()
     waiting = false;
 }
 
+void CSearchLocations_LogicalDrives::EmptyIndexOnce()
+{
+    // No worker of this opening runs before the first one starts, and the previous opening's workers were all
+    // joined before its page closed.
+    if (indexEmptied)
+        return;
+    indexEmptied = true;
+    ClearIndex(TheScanIndex());
+}
+
 void CSearchLocations_LogicalDrives::OnOK()
 {
     StopAndWaitForWorkers();
+    // OK stands for the scans of this opening, none included.
+    EmptyIndexOnce();
     const ScanSummary summary = ComputeScanSummary(TheScanIndex().groups);
     if (mainFrame != nullptr)
         mainFrame->StoreScanTotals(static_cast<qint64>(summary.groups), static_cast<qint64>(summary.duplicates),

@@ -35,8 +35,9 @@ struct ScanPageDialogs {
 };
 
 // The page of the scan dialog: the drives above, the additional folders below. Every folder added is scanned at
-// once on a worker of its own, and its row shows the worker's files, bytes and state as they grow. Opening the
-// page empties the scan index; closing it (OK or Cancel) stops every worker and waits for them, painting on.
+// once on a worker of its own, and its row shows the worker's files, bytes and state as they grow. The first scan
+// of an opening (or OK) empties the scan index; closing the page (OK or Cancel) stops every worker and waits for
+// them, painting on.
 class CSearchLocations_LogicalDrives : public QWidget
 {
     Q_OBJECT
@@ -104,6 +105,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Empties the scan index the first time this opening needs it empty.
+    void EmptyIndexOnce();
     void CreateControls();
     void OnLinkActivated(int code);
     void OnDriveDoubleClicked(const QModelIndex& index);
@@ -143,4 +146,7 @@ private:
     QHash<quint64, QTreeWidgetItem*> rowsById;
     bool initialised = false;
     bool waiting = false;
+    // Whether this opening has emptied the scan index yet: its first scan does, or OK; a dialog cancelled before
+    // any scan leaves the results the window shows as they were.
+    bool indexEmptied = false;
 };

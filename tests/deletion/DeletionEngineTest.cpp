@@ -172,7 +172,7 @@ TEST(DeletionEngineTest, AllCheckedDeletesAcrossGroupsAndRemovesFinishedGroups)
     EXPECT_EQ(t.frame.prunedKeep, (std::set<int>{Graphics, 7})); // Music lost its only duplicate
 }
 
-TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesListAndIndexInModesOneAndTwo)
+TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesTheListInModesOneAndTwo)
 {
     for (const DeletionMode mode :
          {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
@@ -188,9 +188,30 @@ TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesListAndIndexInM
         EXPECT_FALSE(Exists(t.PathOf("b", "pair.jpg")));
         const bool stays = mode == DeletionMode::SelectedGroup;
         EXPECT_EQ(t.groupList.rows.size(), stays ? 1u : 0u);
-        EXPECT_EQ(t.index.groups.Find("pair.jpg") != nullptr, stays);
+        // The group stays in the index with its deleted mark: its original is still on the disk.
+        ASSERT_NE(t.index.groups.Find("pair.jpg"), nullptr);
+        EXPECT_FALSE(ComputeGroupFigures(*t.index.groups.Find("pair.jpg")).HasDuplicates());
         EXPECT_EQ(t.frame.prunedKeep.count(Graphics), 0u);
     }
+}
+
+// A group whose duplicates were all deleted stays in the index, but a later run has nothing to do with it: no
+// count, no line, no look at its original.
+TEST(DeletionEngineTest, AFinishedGroupIsLeftAloneByALaterRun)
+{
+    ScannedTree t;
+    t.AddFile("a", "pair.jpg");
+    t.AddFile("b", "pair.jpg");
+    t.FinishScan();
+    t.ShowCategory(Graphics, "pair.jpg");
+    t.Check("pair.jpg", "b");
+    DeletionEngine engine(t.index, t.Panes());
+    engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName());
+    const std::size_t lines = t.log.Count();
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "pair.jpg"), 0);
+    EXPECT_EQ(engine.ProcessAllDuplicates(DeletionAction::Delete), 0);
+    EXPECT_EQ(t.log.Count(), lines);
+    EXPECT_TRUE(Exists(t.PathOf("a", "pair.jpg")));
 }
 
 TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
@@ -219,8 +240,8 @@ TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
     EXPECT_EQ(t.frame.zeroTotals, 1);
     EXPECT_TRUE(t.groupList.rows.empty());
     EXPECT_TRUE(t.frame.prunedKeep.empty());
-    // The count still sees members already deleted.
-    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "x"), 2); // song.mp3, notes.txt stay listed
+    // Nothing is left to delete, and the count says so.
+    EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "x"), 0);
 }
 
 TEST(DeletionEngineTest, WithoutFrameNoLinesAreWrittenButTheIndexIsKept)
@@ -250,7 +271,8 @@ TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
     DeletionEngine engine(t.index, t.Panes());
     EXPECT_EQ(engine.RemoveFinishedGroups(), 0);
     EXPECT_EQ(t.groupList.rows.size(), 3u);
-    EXPECT_EQ(t.index.groups.Find("view.jpg"), nullptr);
+    // Its row goes; the group stays in the index, its original still counted.
+    EXPECT_NE(t.index.groups.Find("view.jpg"), nullptr);
     EXPECT_NE(t.index.groups.Find("photo.jpg"), nullptr);
     EXPECT_EQ(t.groupList.resets, 1);
     EXPECT_EQ(FilesUnder(t.Root()).size(), 10u);
@@ -272,7 +294,8 @@ TEST(DeletionEngineTest, AllDuplicatesLeavesAFileThatAppearedWhereOneWasDeleted)
 
     EXPECT_TRUE(Exists(t.PathOf("b", "photo.jpg")));
     EXPECT_FALSE(Exists(t.PathOf("c", "photo.jpg")));
-    EXPECT_EQ(t.index.groups.Find("photo.jpg"), nullptr); // finished: both duplicates marked once
+    EXPECT_EQ(t.Group("photo.jpg").deletedCount, 2); // finished: both duplicates marked once
+    EXPECT_FALSE(ComputeGroupFigures(t.Group("photo.jpg")).HasDuplicates());
     const auto lines = t.log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Deleting file: " + t.PathOf("b", "photo.jpg")), 1);
 }

@@ -555,7 +555,9 @@ TEST(DeletionFaultTest, AHundredThousandCheckedMembers)
     EXPECT_EQ(t.log.Count(), static_cast<std::size_t>(2 * Groups));
     EXPECT_EQ(t.index.categories[7].duplicateCount, 0);
     EXPECT_TRUE(t.groupList.rows.empty());
-    EXPECT_EQ(t.index.groups.size(), 0u);
+    // The groups stay with their originals; none has a duplicate left.
+    EXPECT_EQ(t.index.groups.size(), static_cast<std::size_t>(Groups));
+    EXPECT_EQ(ComputeScanSummary(t.index.groups).duplicates, 0u);
 }
 
 TEST(DeletionFaultTest, CancelStopsAfterTheCurrentFileWithEverythingConsistent)

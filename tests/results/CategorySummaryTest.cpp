@@ -84,14 +84,49 @@ TEST_F(CategorySummaryTest, ACategoryWithoutDuplicatesStillSummarises)
     EXPECT_TRUE(CollectCategoryDuplicates(index.groups, index.categories, 127));
 }
 
-TEST_F(CategorySummaryTest, DeletedMembersStillCount)
+// A deleted file is gone from every figure: its group counts what is left, and a group without a duplicate left
+// is no row at all.
+TEST_F(CategorySummaryTest, DeletedMembersNoLongerCount)
 {
-    AddGroup("a.jpg", 2, 3, 10, 2);
+    AddGroup("a.jpg", 2, 3, 10, 2).deletedSize = 20;
+    AddGroup("b.jpg", 2, 4, 10, 1).deletedSize = 10;
     const auto result = CollectCategoryDuplicates(index.groups, index.categories, 2);
     ASSERT_TRUE(result);
+    EXPECT_EQ(result->groups, 1);
     EXPECT_EQ(result->duplicates, 2);
     EXPECT_EQ(result->bytes, 30u);
+    EXPECT_EQ(result->spaceToFree, 20u);
+    ASSERT_EQ(result->rows.size(), 1u);
+    EXPECT_EQ(DuplicatesRowText(ComputeGroupFigures(*result->rows[0])), "+2 duplicates");
     EXPECT_EQ(DuplicatesRowText(3), "+2 duplicates");
+    EXPECT_EQ(index.categories[2].duplicateCount, 2);
+}
+
+TEST_F(CategorySummaryTest, GroupFiguresLeaveOutWhatWasDeleted)
+{
+    DuplicateGroup& group = AddGroup("a.jpg", 2, 4, 10, 0);
+    group.originalSize = 4;
+    group.totalSize = 34; // 4 + 10 + 10 + 10
+    struct Case {
+        int deleted;
+        std::uint64_t deletedSize;
+        std::int64_t members, duplicates;
+        std::uint64_t allBytes, spaceToFree;
+    };
+    for (const Case& c : {Case{0, 0, 4, 3, 34, 30}, Case{1, 10, 3, 2, 24, 20}, Case{3, 30, 1, 0, 4, 0},
+                          // More deleted bytes than there are (a hand-made index) never wraps below zero.
+                          Case{3, 99, 1, 0, 0, 0}}) {
+        SCOPED_TRACE(c.deleted);
+        group.deletedCount = c.deleted;
+        group.deletedSize = c.deletedSize;
+        const GroupFigures figures = ComputeGroupFigures(group);
+        EXPECT_EQ(figures.members, c.members);
+        EXPECT_EQ(figures.duplicates, c.duplicates);
+        EXPECT_EQ(figures.allBytes, c.allBytes);
+        EXPECT_EQ(figures.originalBytes, 4u);
+        EXPECT_EQ(figures.spaceToFree, c.spaceToFree);
+        EXPECT_EQ(figures.HasDuplicates(), c.duplicates > 0);
+    }
 }
 
 TEST_F(CategorySummaryTest, RecountReplacesTheRunningFigures)
@@ -103,7 +138,7 @@ TEST_F(CategorySummaryTest, RecountReplacesTheRunningFigures)
     index.categories[7].duplicateCount = 5;
     index.categories[50].duplicateSize = 5;
     EXPECT_EQ(RecountCategoryDuplicates(index.groups, index.categories), 0);
-    EXPECT_EQ(index.categories[2].duplicateCount, 5);
+    EXPECT_EQ(index.categories[2].duplicateCount, 4); // c.jpg's deleted member no longer counts
     EXPECT_EQ(index.categories[2].duplicateSize, 5006u);
     EXPECT_EQ(index.categories[7].duplicateCount, 0);
     EXPECT_EQ(index.categories[50].duplicateSize, 0u);
@@ -134,9 +169,10 @@ TEST_F(CategorySummaryTest, ScanSummaryCountsEveryGroup)
     AddGroup("c.txt", 7, 2, 100);
     const ScanSummary summary = ComputeScanSummary(index.groups);
     EXPECT_EQ(summary.groups, 3u);
-    EXPECT_EQ(summary.duplicates, 3u);
+    EXPECT_EQ(summary.duplicates, 2u); // a.jpg's deleted member no longer counts
     EXPECT_EQ(summary.originalBytes, 10u + 7u + 100u);
     EXPECT_EQ(summary.allBytes, 30u + 7u + 200u);
+    EXPECT_EQ(summary.spaceToFree, 20u + 100u);
 
     const ScanSummary empty = ComputeScanSummary(GroupIndex());
     EXPECT_EQ(empty.groups + empty.duplicates + empty.originalBytes + empty.allBytes, 0u);

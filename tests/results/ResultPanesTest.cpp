@@ -91,7 +91,7 @@ private slots:
     void categoryFillListsGroupsInKeyOrderWithSummary();
     void categoryFillRejectsBadIndexes();
     void categoryWithoutDuplicatesStillWritesAZeroSummary();
-    void deletedMembersStillCountInTheRowText();
+    void deletedMembersNoLongerCountInTheRowText();
     void selectedGroupOfAnotherCategoryShowsNothing();
     void paneKeepsAOnePixelFrameAndFollowsTheLook();
     void rightClickKeepsTheSelectedRow();
@@ -315,7 +315,8 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
     QCOMPARE(list->ItemData(0)->key, 0);
     QCOMPARE(list->CurrentSelection(), -1);
     const QString summary = QStringLiteral("Music :: Original Files: 3. Duplicates 6. Duplicate Sizes: 5,214 Bytes.");
-    QCOMPARE(status.text(), summary);
+    // The status bar adds what deleting the duplicates would free; the output pane keeps the line as it was.
+    QCOMPARE(status.text(), summary + QStringLiteral(" Space to Free: 4,107 Bytes."));
     QCOMPARE(output.mainModel()->index(0, 0).data().toString(), summary);
     QCOMPARE(TheScanIndex().categories[3].duplicateCount, 6);
     QCOMPARE(TheScanIndex().categories[3].duplicateSize, std::uint64_t(5214));
@@ -359,11 +360,12 @@ void ResultPanesTest::categoryWithoutDuplicatesStillWritesAZeroSummary()
     TheScanIndex().categories[2].duplicateCount = 9;
     pane.ShowCategoryDuplicates(2);
     QCOMPARE(pane.groupList()->count(), 0);
-    QCOMPARE(status.text(), QStringLiteral("Graphics :: Original Files: 0. Duplicates 0. Duplicate Sizes: 0 Bytes."));
+    QCOMPARE(status.text(),
+             QStringLiteral("Graphics :: Original Files: 0. Duplicates 0. Duplicate Sizes: 0 Bytes. Space to Free: 0 Bytes."));
     QCOMPARE(TheScanIndex().categories[2].duplicateCount, 0);
 }
 
-void ResultPanesTest::deletedMembersStillCountInTheRowText()
+void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
 {
     DuplicateGroup& group = AddIndexedFile("/a/", "x.mp3", 1, 2000);
     AddIndexedFile("/b/", "x.mp3", 1, 2001);
@@ -372,7 +374,7 @@ void ResultPanesTest::deletedMembersStillCountInTheRowText()
     group.deletedCount = 1;
     CListBox_Duplicates_DockingPane pane;
     pane.ShowCategoryDuplicates(3);
-    QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+2 duplicates "));
+    QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+1 duplicates "));
 }
 
 void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
@@ -481,8 +483,8 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
 
     QCOMPARE(view.fileNameText()->text(), QStringLiteral("song.mp3"));
     QCOMPARE(view.categoryText()->text(), QStringLiteral("Music"));
-    // Positions 1 and 2 count, position 0 never: 3 + 7 bytes.
-    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 10 B"));
+    // The duplicates' bytes, positions 0 and 2, never the original's, wherever it stands: 5 + 7 bytes.
+    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 12 B"));
     QVERIFY(view.largeIcon()->pixmap().isNull() == false);
 
     view.memberList()->setCurrentIndex(model->index(1, 0, duplicates));
@@ -528,7 +530,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].data().toString(), QStringLiteral("0"));
     QCOMPARE(rows[1].data().toString(), QStringLiteral("2"));
-    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("2 item(s) 3 B"));
+    QCOMPARE(view.duplicatesText()->text(), QStringLiteral("1 item(s) 3 B"));
 
     // A group without a listed member from the original's folder has no "Original" row group.
     group.members[0].SetDeleted(true);
@@ -817,14 +819,17 @@ void ResultPanesTest::propertiesStartEmpty()
 void ResultPanesTest::scanTotalsAndCompletion()
 {
     CPropertiesWnd properties;
-    properties.SetSelectedCategory(QStringLiteral("Music"), 4, 2048);
+    properties.SetSelectedCategory(QStringLiteral("Music"), 4, 2048, 1536);
     QCOMPARE(properties.PropertyValue("Selected Group", "Duplicates Size"), QStringLiteral("2.00 KB"));
+    QCOMPARE(properties.PropertyValue("Selected Group", "Space to Free"), QStringLiteral("1.50 KB"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     properties.SetScanTotals(10, 3, 3000, 7000);
     QCOMPARE(properties.PropertyValue("Current Scan", "Originals"), QStringLiteral("10"));
     QCOMPARE(properties.PropertyValue("Current Scan", "Duplicates"), QStringLiteral("3"));
     QCOMPARE(properties.PropertyValue("Current Scan", "Original Sizes"), QStringLiteral("2.93 KB"));
     QCOMPARE(properties.PropertyValue("Current Scan", "Duplicate Sizes"), QStringLiteral("6.84 KB"));
+    // Every group has one original: the duplicates take all bytes less the originals'.
+    QCOMPARE(properties.PropertyValue("Current Scan", "Space to Free"), QStringLiteral("3.91 KB"));
     // Whether and when the scan completed, whatever is selected, and the same at every rebuild.
     QCOMPARE(properties.PropertyValue("Current Scan", "Completed"), QStringLiteral("Yes"));
     const QString when = properties.PropertyValue("Current Scan", "Date/Time");
@@ -869,11 +874,11 @@ void ResultPanesTest::sortByNameFlattensTheTree()
     CPropertiesWnd properties;
     properties.sortAction()->trigger();
     QVERIFY(properties.sortedByName());
-    QCOMPARE(properties.grid()->topLevelItemCount(), 17);
+    QCOMPARE(properties.grid()->topLevelItemCount(), 19);
     QCOMPARE(properties.grid()->topLevelItem(0)->text(0), QStringLiteral("Accessed"));
     QCOMPARE(properties.grid()->topLevelItem(16)->text(0), QStringLiteral("Size"));
     properties.FillPropertyGrid();
-    QCOMPARE(properties.grid()->topLevelItemCount(), 17); // the mode survives rebuilds
+    QCOMPARE(properties.grid()->topLevelItemCount(), 19); // the mode survives rebuilds
     properties.sortAction()->trigger();
     QCOMPARE(properties.grid()->topLevelItemCount(), 4);
     properties.grid()->collapseAll();

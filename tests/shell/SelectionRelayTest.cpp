@@ -144,7 +144,7 @@ void SelectionRelayTest::scanRefillsEveryPane()
     QCOMPARE(groups->count(), 1);
     QCOMPARE(groups->ItemFileName(0), std::string("p.jpg"));
     const QString summary = QStringLiteral("Graphics :: Original Files: 1. Duplicates 1. Duplicate Sizes: 6 Bytes.");
-    QCOMPARE(frame->statusPane()->text(), summary);
+    QCOMPARE(frame->statusPane()->text(), summary + QStringLiteral(" Space to Free: 3 Bytes."));
     QCOMPARE(TopOutputLine(*frame), summary);
     QCOMPARE(frame->propertiesWnd()->PropertyValue("Selected Group", "Name"), QStringLiteral("Graphics"));
     QCOMPARE(frame->propertiesWnd()->PropertyValue("Selected Group", "Duplicates"), QStringLiteral("1"));
