@@ -281,9 +281,9 @@ void CMainFrame::DockOutputAndProperties(Qt::DockWidgetArea area)
     }
 }
 
-int CMainFrame::WideLayoutWidth()
+QSize CMainFrame::WideLayoutSize()
 {
-    return WideWindowWidth;
+    return WideWindowSize;
 }
 
 void CMainFrame::ArrangeDefaultLayout()

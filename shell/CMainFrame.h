@@ -61,8 +61,9 @@ public:
     // left of Properties, when the window is wide enough for the members view's columns beside them; below the
     // members view otherwise.
     void ArrangeDefaultLayout();
-    // The narrowest window that gets Output and Properties at the right edge by default.
-    static int WideLayoutWidth();
+    // The first window on a screen with room for the wide layout; a window narrower than this gets Output and
+    // Properties below the members view by default.
+    static QSize WideLayoutSize();
     // Stops the product tour and the automatic scan from running, e.g. while rendering a snapshot.
     void CancelStartupSequence();
 
