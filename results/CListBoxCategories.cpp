@@ -316,8 +316,9 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QFont badgeFont = ItemFont(list->font(), 11, 300);
         painter->setFont(badgeFont);
         painter->setPen(warning ? QColor(255, 0, 0) : greyText);
-        painter->drawText(layout.badgeBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(badgeFont).elidedText(layout.badgeText, Qt::ElideRight, layout.badgeBox.width()));
+        painter->drawText(
+            layout.badgeBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(badgeFont).elidedText(layout.badgeText, Qt::ElideRight, layout.badgeBox.width()));
     }
 
     if (focused && !disabled && list->hasFocus()) {

@@ -92,8 +92,8 @@ constexpr int MemberColumnsWidth = 860;
 constexpr int RightOutputPaneWidth = 240;
 constexpr int RightPropertiesPaneWidth = 340;
 constexpr int PaneSeparatorsWidth = 20;
-constexpr int WideWindowWidth = OutlookBarWidth + GroupsPaneWidth + MemberColumnsWidth + RightOutputPaneWidth
-                                + RightPropertiesPaneWidth + PaneSeparatorsWidth;
+constexpr int WideWindowWidth = OutlookBarWidth + GroupsPaneWidth + MemberColumnsWidth + RightOutputPaneWidth +
+                                RightPropertiesPaneWidth + PaneSeparatorsWidth;
 // The first window on a screen that has room for the wide layout.
 constexpr QSize WideWindowSize(WideWindowWidth, 1000);
 

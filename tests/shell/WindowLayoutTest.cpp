@@ -384,8 +384,7 @@ void WindowLayoutTest::savedDockingWinsOverTheScreen_data()
     QTest::newRow("right edge, back on a small screen")
         << QSize(1920, 1080) << QSize(1280, 800) << Qt::RightDockWidgetArea;
     QTest::newRow("right edge, back on 1024x768") << QSize(1920, 1080) << QSize(1024, 768) << Qt::RightDockWidgetArea;
-    QTest::newRow("below, back on a large screen")
-        << QSize(1280, 800) << QSize(1920, 1080) << Qt::BottomDockWidgetArea;
+    QTest::newRow("below, back on a large screen") << QSize(1280, 800) << QSize(1920, 1080) << Qt::BottomDockWidgetArea;
 }
 
 void WindowLayoutTest::savedDockingWinsOverTheScreen()
