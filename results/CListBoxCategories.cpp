@@ -205,16 +205,73 @@ QSize CategoryItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {option.rect.width() > 0 ? option.rect.width() : 200, CListBoxCategories::RowHeight};
 }
 
+CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOptionViewItem& option,
+                                                                const QModelIndex& index) const
+{
+    RowLayout layout;
+    const ListRow* row = list->rows->Row(index.row());
+    if (row == nullptr || !row->hasRecord)
+        return layout;
+    const QStringList fields = SplitRowText(row->text);
+    const int reduction = list->fontSizeReduction;
+    const QRect rowRect = option.rect;
+    const QSize iconSize = list->IconSize();
+    const int textLeft = rowRect.left() + iconSize.width() + 6;
+    const int textRight = rowRect.right();
+
+    const QFont base = list->font();
+    const bool heavy = !list->compactMode && fields[3].startsWith(QLatin1Char('1'));
+    layout.lineFonts[0] = ItemFont(base, 14 - reduction, heavy ? 900 : 400);
+    layout.lineFonts[1] = ItemFont(base, 13 - reduction, 500);
+    layout.lineFonts[2] = ItemFont(base, 13 - reduction, 300);
+    const int lineTops[3] = {rowRect.top() + 4, rowRect.top() + 4 + 15, rowRect.top() + 4 + 15 + 15 - reduction};
+    const int lineLefts[3] = {textLeft, textLeft + 1, textLeft + 1};
+    for (int line = 0; line < 3; ++line)
+        layout.lineRects[line] = QRect(lineLefts[line], lineTops[line], std::max(0, textRight - lineLefts[line]),
+                                       QFontMetrics(layout.lineFonts[line]).height());
+
+    const bool badged = row->record.checked > 0;
+    layout.strip = QRect(rowRect.right() - 6, rowRect.top(), 7, rowRect.height()).adjusted(1, 1, -1, -1);
+    if (badged) {
+        layout.badgeText = BadgeText(row->record, list->compactMode);
+        const QFontMetrics badgeMetrics(ItemFont(base, 11, 300));
+        // A pixel to spare: the measured advance can fall short of what drawing the text takes.
+        const int width = badgeMetrics.horizontalAdvance(layout.badgeText) + 2;
+        const int height = badgeMetrics.height();
+        int top = layout.strip.top() + 1 + (layout.strip.height() - 2 - height) / 2;
+        // A row whose third line is blank (a group's row) has the badge beside that line, below the text, so that
+        // it covers none of it however narrow the pane is.
+        if (fields[2].trimmed().isEmpty())
+            top = std::min(std::max(top, layout.lineRects[1].bottom() + 2), rowRect.bottom() - height);
+        layout.badgeBox = QRect(layout.strip.right() - width, top, width, height);
+        layout.badgeFrame = layout.badgeBox.adjusted(-1, -1, 1, 1);
+    }
+
+    for (int line = 0; line < 3; ++line) {
+        QRect& rect = layout.lineRects[line];
+        const QFontMetrics metrics(layout.lineFonts[line]);
+        if (badged) {
+            int right = layout.strip.left() - 2;
+            // Only the line whose middle lies beside the badge gives way; the title just above keeps its width.
+            const int middle = rect.top() + metrics.height() / 2;
+            if (middle >= layout.badgeFrame.top() && middle <= layout.badgeFrame.bottom())
+                right = layout.badgeFrame.left() - 3;
+            rect.setRight(std::max(rect.left(), right) - 1);
+        }
+        layout.shownLines[line] = metrics.elidedText(fields[line], Qt::ElideRight, rect.width());
+    }
+    return layout;
+}
+
 void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return;
-    const QStringList fields = SplitRowText(row->text);
+    const RowLayout layout = LayOutRow(option, index);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const bool focused = option.state.testFlag(QStyle::State_HasFocus);
     const bool disabled = !option.state.testFlag(QStyle::State_Enabled);
-    const int reduction = list->fontSizeReduction;
     const QPalette& palette = option.palette;
 
     painter->save();
@@ -245,50 +302,15 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     icon.paint(painter, QRect(iconColumn.left() + 3, iconColumn.top() + 2, iconSize.width(), iconSize.height()),
                Qt::AlignCenter, disabled ? QIcon::Disabled : QIcon::Normal);
 
-    const QFont base = list->font();
-    const bool heavy = !list->compactMode && fields[3].startsWith(QLatin1Char('1'));
-    const QFont titleFont = ItemFont(base, 14 - reduction, heavy ? 900 : 400);
-    const QFont line2Font = ItemFont(base, 13 - reduction, 500);
-    const QFont line3Font = ItemFont(base, 13 - reduction, 300);
-
-    // The badge is placed first, so that the lines beside it end before it instead of running under it.
-    const bool badged = row->record.checked > 0;
-    QRect strip(rowRect.right() - 6, rowRect.top(), 7, rowRect.height());
-    strip.adjust(1, 1, -1, -1);
-    const QString badgeText = badged ? BadgeText(row->record, list->compactMode) : QString();
-    const QFont badgeFont = ItemFont(base, 11, 300);
-    const QFontMetrics badgeMetrics(badgeFont);
-    QRect badgeBox;
-    if (badged) {
-        // A pixel to spare: the measured advance can fall short of what drawing the text takes.
-        const int width = badgeMetrics.horizontalAdvance(badgeText) + 2;
-        const int height = badgeMetrics.height();
-        badgeBox = QRect(strip.right() - 1 - width + 1, strip.top() + 1 + (strip.height() - 2 - height) / 2, width,
-                         height);
+    for (int line = 0; line < 3; ++line) {
+        painter->setFont(layout.lineFonts[line]);
+        painter->setPen(line == 0 ? titleColour : lineColour);
+        painter->drawText(layout.lineRects[line], Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          layout.shownLines[line]);
     }
-    const QRect badgeFrame = badgeBox.adjusted(-1, -1, 1, 1);
 
-    int top = rowRect.top() + 4;
-    const auto drawLine = [&](const QFont& font, const QColor& colour, int left, const QString& text) {
-        painter->setFont(font);
-        painter->setPen(colour);
-        const QFontMetrics metrics(font);
-        int right = badged ? strip.left() - 2 : textColumn.right();
-        // Only the line whose middle lies beside the badge gives way; the title just above keeps its width.
-        const int middle = top + metrics.height() / 2;
-        if (badged && middle >= badgeFrame.top() && middle <= badgeFrame.bottom())
-            right = badgeFrame.left() - 3;
-        const QRect lineRect(left, top, std::max(0, right - left), metrics.height());
-        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          metrics.elidedText(text, Qt::ElideRight, lineRect.width()));
-    };
-    drawLine(titleFont, titleColour, textColumn.left(), fields[0]);
-    top += 15;
-    drawLine(line2Font, lineColour, textColumn.left() + 1, fields[1]);
-    top += 15 - reduction;
-    drawLine(line3Font, lineColour, textColumn.left() + 1, fields[2]);
-
-    if (badged) {
+    if (!layout.badgeText.isEmpty()) {
+        const QRect& strip = layout.strip;
         painter->setPen(QColor(144, 144, 144));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(strip.adjusted(0, 0, -1, -1));
@@ -298,11 +320,13 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                                                : row->record.categoryOriginalsChecked > 0;
         painter->setPen(warning ? QColor(255, 0, 0) : QColor(64, 64, 64));
         painter->setBrush(Qt::white);
-        painter->drawRect(badgeFrame.adjusted(0, 0, -1, -1));
+        painter->drawRect(layout.badgeFrame.adjusted(0, 0, -1, -1));
+        const QFont badgeFont = ItemFont(list->font(), 11, 300);
         painter->setFont(badgeFont);
         painter->setPen(warning ? QColor(255, 0, 0) : greyText);
-        painter->drawText(badgeBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          badgeMetrics.elidedText(badgeText, Qt::ElideRight, badgeBox.width()));
+        painter->drawText(
+            layout.badgeBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(badgeFont).elidedText(layout.badgeText, Qt::ElideRight, layout.badgeBox.width()));
     }
 
     if (focused && !disabled && list->hasFocus()) {

@@ -103,6 +103,19 @@ public:
     // The badge's text for a record: " Selected: %d", or " Selected: %d/%d" in compact mode.
     static QString BadgeText(const ListItemData& record, bool compact);
 
+    // Where a row's parts go: the title and the two grey lines (each as drawn, cut with an ellipsis where its
+    // room ends), and the badge's text box and frame (empty without a badge).
+    struct RowLayout {
+        QRect lineRects[3];
+        QString shownLines[3];
+        QFont lineFonts[3];
+        QRect strip;
+        QRect badgeBox;
+        QRect badgeFrame;
+        QString badgeText;
+    };
+    RowLayout LayOutRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
 private:
     CListBoxCategories* list;
 };

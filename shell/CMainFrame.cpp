@@ -84,6 +84,18 @@ constexpr int GroupsPaneWidth = 170;
 constexpr int OutputPaneWidth = 480;
 constexpr int PropertiesPaneWidth = 380;
 constexpr int BottomPanesHeight = 190;
+// A wide window docks Output and Properties at the right edge. The members view then needs room for its ten
+// columns at their contents' widths (measured with the desktop's default font: "#" 56, File Name 72, Size 67,
+// the three times 137 each, State 65, Description 82, Content 58), with Path at its heading's width, which is
+// the first column to give way: about 850 pixels, plus the pane separators.
+constexpr int MemberColumnsWidth = 860;
+constexpr int RightOutputPaneWidth = 240;
+constexpr int RightPropertiesPaneWidth = 340;
+constexpr int PaneSeparatorsWidth = 20;
+constexpr int WideWindowWidth = OutlookBarWidth + GroupsPaneWidth + MemberColumnsWidth + RightOutputPaneWidth +
+                                RightPropertiesPaneWidth + PaneSeparatorsWidth;
+// The first window on a screen that has room for the wide layout.
+constexpr QSize WideWindowSize(WideWindowWidth, 1000);
 
 // A status bar pane whose preferred width is that of a fixed text; it may still shrink with the window.
 class StatusPane : public QLabel
@@ -241,20 +253,46 @@ void CMainFrame::CreateDockingPanes()
                                   | QDockWidget::DockWidgetFloatable,
                               QStringLiteral("document-properties"), propertiesBody, this);
 
-    // Left, full height: the category bar, then the groups of the chosen category. Below the members view: the
-    // log, then the properties. Nothing on the right, so the members view keeps the window's width for its ten
-    // columns and the log gets room for its long lines.
+    // Left, full height: the category bar, then the groups of the chosen category. The log and the properties go
+    // below the members view until the window is known to be wide enough for them at the right edge.
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
-    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, duplicatesDock);
     splitDockWidget(outlook, duplicatesDock, Qt::Horizontal);
-    addDockWidget(Qt::BottomDockWidgetArea, outputDock);
-    splitDockWidget(outputDock, propertiesDock, Qt::Horizontal);
     resizeDocks({outlook, duplicatesDock}, {OutlookBarWidth, GroupsPaneWidth}, Qt::Horizontal);
-    resizeDocks({outputDock, propertiesDock}, {OutputPaneWidth, PropertiesPaneWidth}, Qt::Horizontal);
-    resizeDocks({outputDock, propertiesDock}, {BottomPanesHeight, BottomPanesHeight}, Qt::Vertical);
+    DockOutputAndProperties(Qt::BottomDockWidgetArea);
+}
+
+void CMainFrame::DockOutputAndProperties(Qt::DockWidgetArea area)
+{
+    // At the right edge the two panes run from the ribbon down to the status bar. Below the members view they
+    // sit side by side and the bottom row also takes the corner, so that the members view keeps the window's
+    // width for its ten columns and the log gets room for its long lines.
+    const bool right = area == Qt::RightDockWidgetArea;
+    setCorner(Qt::BottomRightCorner, right ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
+    addDockWidget(area, outputDock);
+    splitDockWidget(outputDock, propertiesDock, Qt::Horizontal);
+    if (right) {
+        resizeDocks({outputDock, propertiesDock}, {RightOutputPaneWidth, RightPropertiesPaneWidth}, Qt::Horizontal);
+    } else {
+        resizeDocks({outputDock, propertiesDock}, {OutputPaneWidth, PropertiesPaneWidth}, Qt::Horizontal);
+        resizeDocks({outputDock, propertiesDock}, {BottomPanesHeight, BottomPanesHeight}, Qt::Vertical);
+    }
+}
+
+QSize CMainFrame::WideLayoutSize()
+{
+    return WideWindowSize;
+}
+
+void CMainFrame::ArrangeDefaultLayout()
+{
+    for (QDockWidget* dock : {outputDock, propertiesDock}) {
+        dock->setFloating(false);
+        dock->show();
+    }
+    DockOutputAndProperties(width() >= WideWindowWidth ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
 }
 
 void CMainFrame::CreateClient()
@@ -374,8 +412,10 @@ void CMainFrame::RestoreWindowLayout(const QRect& availableArea, bool geometryRe
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
 
     if (!geometryRestored) {
-        // First start: the standard size, or the whole screen when that is smaller, centred.
-        QRect first(QPoint(0, 0), StandardWindowSize);
+        // First start: the standard size, or the whole screen when that is smaller, centred. A screen with room
+        // for the wide layout gets a window wide enough for it.
+        const bool wide = availableArea.marginsRemoved(frame).width() >= WideWindowWidth;
+        QRect first(QPoint(0, 0), wide ? WideWindowSize : StandardWindowSize);
         if (!availableArea.isEmpty())
             first.moveCenter(availableArea.marginsRemoved(frame).center());
         setGeometry(FitPlacement(first, availableArea, frame));
@@ -383,7 +423,9 @@ void CMainFrame::RestoreWindowLayout(const QRect& availableArea, bool geometryRe
         // A saved place from a larger screen, or from a screen no longer there, is brought onto this one.
         setGeometry(FitPlacement(geometry(), availableArea, frame));
     }
-    restoreState(OpenLayoutStore().value(LayoutStateKey).toByteArray(), LayoutVersion);
+    // A saved layout stays as the user left it, whatever the screen; without one the window's width decides.
+    if (!restoreState(OpenLayoutStore().value(LayoutStateKey).toByteArray(), LayoutVersion))
+        ArrangeDefaultLayout();
     // A pane that cannot be closed must not stay hidden because an older layout had it so; the Outlook bar
     // can be hidden by its command, and stays as the user left it.
     duplicatesDock->show();
@@ -419,16 +461,21 @@ void CMainFrame::FitDocksToWindow()
             size = size * allowed / total;
         resizeDocks(shown, sizes, orientation);
     };
-    QList<QDockWidget*> side;
+    QList<QDockWidget*> left;
+    QList<QDockWidget*> right;
     QList<QDockWidget*> bottom;
     for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const Qt::DockWidgetArea area = dockWidgetArea(dock);
-        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
-            side << dock;
+        if (area == Qt::LeftDockWidgetArea)
+            left << dock;
+        else if (area == Qt::RightDockWidgetArea)
+            right << dock;
         else if (area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea)
             bottom << dock;
     }
-    shrink(side, Qt::Horizontal, width(), OutlookBarWidth + GroupsPaneWidth, StandardWindowSize.width());
+    shrink(left, Qt::Horizontal, width(), OutlookBarWidth + GroupsPaneWidth, StandardWindowSize.width());
+    // The right edge may take the share it has in the wide layout.
+    shrink(right, Qt::Horizontal, width(), RightOutputPaneWidth + RightPropertiesPaneWidth, WideWindowWidth);
     // Panes side by side below the members view share one height; one of them stands for the row.
     if (!bottom.isEmpty()) {
         QList<QDockWidget*> row;

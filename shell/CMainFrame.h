@@ -57,6 +57,13 @@ public:
     static QRect FitPlacement(const QRect& wanted, const QRect& availableArea, const QMargins& frameMargins);
     // Shrinks the docked panes in proportion where they take more of the window than in the standard layout.
     void FitDocksToWindow();
+    // The panes' places when no saved layout says otherwise: Output and Properties at the right edge, Output
+    // left of Properties, when the window is wide enough for the members view's columns beside them; below the
+    // members view otherwise.
+    void ArrangeDefaultLayout();
+    // The first window on a screen with room for the wide layout; a window narrower than this gets Output and
+    // Properties below the members view by default.
+    static QSize WideLayoutSize();
     // Stops the product tour and the automatic scan from running, e.g. while rendering a snapshot.
     void CancelStartupSequence();
 
@@ -207,6 +214,7 @@ private:
     void CreateOutlookBar();
     void CreateStatusBar();
     void CreateDockingPanes();
+    void DockOutputAndProperties(Qt::DockWidgetArea area);
     void CreateClient();
     void WireResultPanes();
     void WireCommands();

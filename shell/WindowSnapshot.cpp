@@ -223,6 +223,8 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
     if (look != 0)
         frame.ApplyApplicationLook(look);
     frame.resize(size);
+    // The panes where a first start on a screen of this size puts them.
+    frame.ArrangeDefaultLayout();
     // A pointer resting on a button would show its prompt in the status bar.
     QCursor::setPos(size.width() + 50, size.height() + 50);
     frame.show();

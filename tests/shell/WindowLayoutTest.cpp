@@ -100,6 +100,17 @@ void VerifyShownInside(const QWidget* pane, const QWidget& window, int minimum)
              qPrintable(QStringLiteral("%1 is %2x%3").arg(pane->objectName()).arg(pane->width()).arg(pane->height())));
 }
 
+// The members view's last column, Content, ends inside its viewport.
+void VerifyContentColumnInView(CIterationsListFormView* view)
+{
+    CEmptyListCtrl* list = view->memberList();
+    QHeaderView* header = list->header();
+    const int contentEnd =
+        header->sectionViewportPosition(MemberListModel::Content) + header->sectionSize(MemberListModel::Content);
+    QVERIFY2(contentEnd <= list->viewport()->width(),
+             qPrintable(QStringLiteral("Content ends at %1 in %2").arg(contentEnd).arg(list->viewport()->width())));
+}
+
 } // namespace
 
 class WindowLayoutTest : public QObject
@@ -118,6 +129,12 @@ private slots:
     void everyPaneVisibleOnTheScreen();
     void panesSavedOnALargeScreenShrinkInProportion();
     void outlookBarStartsAt230Pixels();
+    void defaultDockingFollowsTheScreen_data();
+    void defaultDockingFollowsTheScreen();
+    void savedDockingWinsOverTheScreen_data();
+    void savedDockingWinsOverTheScreen();
+    void groupRowTextAndBadgeDoNotOverlap_data();
+    void groupRowTextAndBadgeDoNotOverlap();
 
     void memberColumnsTakeTheirContentsWidths();
     void numberColumnNeverCutsANumber();
@@ -130,6 +147,8 @@ private slots:
 
 private:
     std::unique_ptr<CMainFrame> ScannedFrame(const TempTree& tree);
+    // A first start on a screen of that size, then a scan of the tree.
+    std::unique_ptr<CMainFrame> ScannedFrameOnScreen(const TempTree& tree, const QSize& screen);
 };
 
 void WindowLayoutTest::initTestCase()
@@ -221,7 +240,10 @@ void WindowLayoutTest::restoredPlacementStaysOnTheScreen()
         room.contains(placed),
         qPrintable(
             QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
-    const QSize wanted = saved.isValid() ? saved.size() : QSize(1280, 800);
+    // A first start opens at the standard size, or wide enough for the wide layout where the screen has room.
+    const QSize firstSize =
+        available.width() >= CMainFrame::WideLayoutSize().width() ? CMainFrame::WideLayoutSize() : QSize(1280, 800);
+    const QSize wanted = saved.isValid() ? saved.size() : firstSize;
     QVERIFY2(
         (placed.size() == wanted) == keepsSize,
         qPrintable(
@@ -302,6 +324,194 @@ void WindowLayoutTest::outlookBarStartsAt230Pixels()
     QApplication::processEvents();
     // The dock layout spreads its separators' pixels, so the bar may come out one pixel wider.
     QVERIFY2(qAbs(frame.outlookBar()->width() - 230) <= 1, qPrintable(QString::number(frame.outlookBar()->width())));
+}
+
+void WindowLayoutTest::defaultDockingFollowsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+
+    const int wide = CMainFrame::WideLayoutSize().width();
+    QTest::newRow("1024x768") << QSize(1024, 768) << Qt::BottomDockWidgetArea;
+    QTest::newRow("1280x800") << QSize(1280, 800) << Qt::BottomDockWidgetArea;
+    QTest::newRow("1366x768") << QSize(1366, 768) << Qt::BottomDockWidgetArea;
+    QTest::newRow("1680x1050") << QSize(1680, 1050) << Qt::BottomDockWidgetArea;
+    QTest::newRow("a pixel short of wide") << QSize(wide - 1, 1050) << Qt::BottomDockWidgetArea;
+    QTest::newRow("just wide enough") << QSize(wide, 1050) << Qt::RightDockWidgetArea;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << Qt::RightDockWidgetArea;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << Qt::RightDockWidgetArea;
+}
+
+void WindowLayoutTest::defaultDockingFollowsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(Qt::DockWidgetArea, area);
+    TempTree tree;
+    MakeTree(tree);
+    const std::unique_ptr<CMainFrame> frame = ScannedFrameOnScreen(tree, screen);
+    QVERIFY(frame);
+    // The window itself: as wide as the wide layout needs where it docks right, never wider than the screen.
+    QVERIFY(frame->width() <= screen.width());
+    QCOMPARE(frame->width() >= CMainFrame::WideLayoutSize().width(), area == Qt::RightDockWidgetArea);
+
+    QCOMPARE(frame->dockWidgetArea(frame->outputPane()), area);
+    QCOMPARE(frame->dockWidgetArea(frame->propertiesPane()), area);
+    QVERIFY(frame->outputPane()->geometry().right() < frame->propertiesPane()->geometry().left());
+    if (area == Qt::RightDockWidgetArea) {
+        // Beside the members view, from under the ribbon down to the status bar.
+        QVERIFY(frame->outputPane()->geometry().left() > frame->splitter()->geometry().right());
+        QVERIFY(frame->outputPane()->geometry().bottom() >= frame->splitter()->geometry().bottom());
+    } else {
+        QVERIFY(frame->outputPane()->geometry().top() > frame->splitter()->geometry().bottom());
+    }
+    for (QWidget* pane :
+         std::initializer_list<QWidget*>{frame->outlookBar(), frame->duplicatesPane(), frame->outputPane(),
+                                         frame->propertiesPane(), frame->membersView(), frame->documentationView()})
+        VerifyShownInside(pane, *frame, 80);
+    VerifyShownInside(frame->statusBar(), *frame, 10);
+
+    ShowGroup(*frame, QStringLiteral("holiday-photo-from-the-beach.jpg"));
+    QTRY_VERIFY(frame->membersView()->columnsFittedToContent());
+    VerifyContentColumnInView(frame->membersView());
+}
+
+void WindowLayoutTest::savedDockingWinsOverTheScreen_data()
+{
+    QTest::addColumn<QSize>("savedOn");
+    QTest::addColumn<QSize>("restoredOn");
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+
+    QTest::newRow("right edge, back on a small screen")
+        << QSize(1920, 1080) << QSize(1280, 800) << Qt::RightDockWidgetArea;
+    QTest::newRow("right edge, back on 1024x768") << QSize(1920, 1080) << QSize(1024, 768) << Qt::RightDockWidgetArea;
+    QTest::newRow("below, back on a large screen") << QSize(1280, 800) << QSize(1920, 1080) << Qt::BottomDockWidgetArea;
+}
+
+void WindowLayoutTest::savedDockingWinsOverTheScreen()
+{
+    QFETCH(QSize, savedOn);
+    QFETCH(QSize, restoredOn);
+    QFETCH(Qt::DockWidgetArea, area);
+    {
+        CMainFrame earlier;
+        earlier.CancelStartupSequence();
+        earlier.RestoreWindowLayout(QRect(QPoint(0, 0), savedOn));
+        earlier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&earlier));
+        QCOMPARE(earlier.dockWidgetArea(earlier.outputPane()), area);
+        earlier.close();
+    }
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    frame.RestoreWindowLayout(QRect(QPoint(0, 0), restoredOn));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.FitDocksToWindow();
+    QApplication::processEvents();
+
+    QCOMPARE(frame.dockWidgetArea(frame.outputPane()), area);
+    QCOMPARE(frame.dockWidgetArea(frame.propertiesPane()), area);
+    QVERIFY(frame.outputPane()->geometry().right() < frame.propertiesPane()->geometry().left());
+    // Clamped to the screen, and the members view keeps the largest share of the window.
+    QVERIFY(frame.width() <= restoredOn.width());
+    for (QWidget* pane : std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(), frame.outputPane(),
+                                                         frame.propertiesPane(), frame.membersView()})
+        VerifyShownInside(pane, frame, 80);
+    for (QWidget* pane : std::initializer_list<QWidget*>{frame.outlookBar(), frame.duplicatesPane(), frame.outputPane(),
+                                                         frame.propertiesPane()})
+        QVERIFY2(pane->width() < frame.membersView()->width(), qPrintable(pane->objectName()));
+}
+
+void WindowLayoutTest::groupRowTextAndBadgeDoNotOverlap_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<bool>("lineWhole");
+
+    // One of two members checked, and eleven of twelve: the widest figures the sample offers. At 1024 x 768 the
+    // pane shrinks with the window below what "+11 duplicates" needs, badge or not; the badge must still take
+    // nothing from it.
+    for (const QSize& screen : {QSize(1280, 800), QSize(1024, 768), QSize(1920, 1080)}) {
+        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        const bool whole = screen.width() >= 1280;
+        QTest::addRow("%s, long name", qPrintable(size))
+            << screen << QStringLiteral("holiday-photo-from-the-beach.jpg") << 1 << whole;
+        QTest::addRow("%s, +11 duplicates", qPrintable(size)) << screen << QStringLiteral("n.jpg") << 11 << whole;
+    }
+}
+
+void WindowLayoutTest::groupRowTextAndBadgeDoNotOverlap()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, group);
+    QFETCH(int, checks);
+    QFETCH(bool, lineWhole);
+    TempTree tree;
+    MakeTree(tree);
+    const std::unique_ptr<CMainFrame> frame = ScannedFrameOnScreen(tree, screen);
+    QVERIFY(frame);
+    ShowGroup(*frame, group);
+    CIterationsListFormView* view = frame->membersView();
+    const QList<QModelIndex> rows = view->MemberRows();
+    QVERIFY(rows.size() > checks);
+    for (int i = 1; i <= checks; ++i)
+        view->members()->setData(rows[i], Qt::Checked, Qt::CheckStateRole);
+    QApplication::processEvents();
+
+    CListBoxCategories* groups = frame->duplicatesList();
+    const QModelIndex index = groups->model()->index(groups->CurrentSelection(), 0);
+    QCOMPARE(index.data(static_cast<int>(_category_list_box::ListRole::Checked)).toInt(), checks);
+    auto* delegate = qobject_cast<_category_list_box::CategoryItemDelegate*>(groups->itemDelegate());
+    QVERIFY(delegate != nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(groups->viewport());
+    option.rect = groups->visualRect(index);
+    const _category_list_box::CategoryItemDelegate::RowLayout layout = delegate->LayOutRow(option, index);
+
+    QVERIFY(!layout.badgeFrame.isEmpty());
+    QVERIFY2(option.rect.contains(layout.badgeFrame), "the badge is cut off");
+    QVERIFY2(groups->viewport()->rect().contains(layout.badgeFrame), "the badge lies outside the visible list");
+    // The "+N duplicates" line is shown whole where the pane has its standard width, and no line's text reaches
+    // into the badge.
+    if (lineWhole)
+        QCOMPARE(layout.shownLines[1].trimmed(), QStringLiteral("+%1 duplicates").arg(rows.size() - 1));
+    for (int line = 0; line < 3; ++line) {
+        if (layout.shownLines[line].trimmed().isEmpty())
+            continue; // a blank line: the badge may sit beside it
+        const QFontMetrics metrics(layout.lineFonts[line]);
+        const QRect text(layout.lineRects[line].topLeft(),
+                         QSize(metrics.horizontalAdvance(layout.shownLines[line]), layout.lineRects[line].height()));
+        QVERIFY2(!text.intersects(layout.badgeFrame),
+                 qPrintable(QStringLiteral("line %1 \"%2\" (%3 chars) at %4..%5, badge at %6..%7 in row %8..%9")
+                                .arg(line + 1)
+                                .arg(layout.shownLines[line])
+                                .arg(layout.shownLines[line].size())
+                                .arg(text.left())
+                                .arg(text.right())
+                                .arg(layout.badgeFrame.left())
+                                .arg(layout.badgeFrame.right())
+                                .arg(option.rect.left())
+                                .arg(option.rect.right())));
+    }
+}
+
+std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrameOnScreen(const TempTree& tree, const QSize& screen)
+{
+    auto frame = std::make_unique<CMainFrame>();
+    frame->CancelStartupSequence();
+    frame->RestoreWindowLayout(QRect(QPoint(0, 0), screen));
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame.get()))
+        return nullptr;
+    frame->FitDocksToWindow();
+    QApplication::processEvents();
+    if (ScanFoldersDirectly({tree.Path()}) != 1)
+        return nullptr;
+    frame->RefillPanesAfterScan(0, 1);
+    if (!QTest::qWaitFor([&frame] { return !frame->showGroupTimer()->isActive(); }))
+        return nullptr;
+    return frame;
 }
 
 std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrame(const TempTree& tree)
