@@ -79,6 +79,9 @@ struct ScanRoot {
     ScanFilters filters;                        // set before the worker starts
     std::vector<std::string> excludedFolders;   // folder keys passed over by the filters, readable like errors
     std::atomic<std::uint64_t> smallFilesSkipped{0};
+    // Folders walked at once inside this root (walkers); 0 lets the root's file system decide. Set before the
+    // worker starts.
+    std::uint32_t foldersInFlight = 0;
 
     void SetState(ScanState newState) { state.store(static_cast<std::int32_t>(newState), std::memory_order_release); }
     ScanState GetState() const { return static_cast<ScanState>(state.load(std::memory_order_acquire)); }
