@@ -513,3 +513,27 @@ bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
     }
     return hadMember;
 }
+
+void SortMembersByPath(ScanIndex& index)
+{
+    std::vector<std::pair<std::string, GroupMember>> keyed;
+    index.groups.ForEach([&](DuplicateGroup& group) {
+        if (group.members.size() < 2)
+            return;
+        keyed.clear();
+        bool sorted = true;
+        for (const GroupMember member : group.members) {
+            std::string path;
+            if (!AppendMemberPath(path, index.folders, group, member))
+                path.assign(1, '\xff'); // after every path, which starts with "/"
+            sorted = sorted && (keyed.empty() || !(path < keyed.back().first));
+            keyed.emplace_back(std::move(path), member);
+        }
+        if (sorted)
+            return;
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            group.members[i] = keyed[i].second;
+    });
+}

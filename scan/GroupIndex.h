@@ -312,6 +312,11 @@ struct ScannedFile {
     bool isLink = false;
 };
 
+// Puts the members of every group in the byte order of their full paths, so that lists and reports come out the
+// same whatever order the walkers met the files in. Members whose folder has no entry go last. Takes no lock:
+// call it once the workers have ended.
+void SortMembersByPath(ScanIndex& index);
+
 // The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller
 // has already classified the extension, added 1 to that category's fileCount and registered the folder (both may
 // be cached per directory / per extension, since ids never change during a scan). This finds or creates the group
