@@ -338,12 +338,10 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         }
         const platform::WalkOutcome outcome = platform::ParallelWalk().Walk(root.path, walkers);
         flushAll();
-        if (walkers.size() > 1) {
-            // Walkers meet folders in no fixed order; sorted, the lists read the same from one scan to the next.
-            std::sort(root.unreadableFolders.begin(), root.unreadableFolders.end());
-            std::sort(root.excludedFolders.begin(), root.excludedFolders.end());
-            std::sort(root.errors.begin(), root.errors.end());
-        }
+        // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.
+        std::sort(root.unreadableFolders.begin(), root.unreadableFolders.end());
+        std::sort(root.excludedFolders.begin(), root.excludedFolders.end());
+        std::sort(root.errors.begin(), root.errors.end());
         if (shared.ended.load()) {
             // Another walker may have written its own state after the one that ended the walk.
             const auto endState = static_cast<ScanState>(shared.endState.load());

@@ -24,7 +24,7 @@ std::uint32_t FoldersInFlightFor(const ScanRoot& root, std::uint64_t device);
 // Walks root.path into the index and leaves the outcome in the root: its totals, its state (FINISHED,
 // FINISHED [w/Errors] or FORCED STOP) and the folders and failures it met. Runs on the root's worker thread,
 // with helper threads that walk folders of the same root beside it (FoldersInFlightFor); takes index.mutex once
-// per batch of files. After a walk by several walkers the folder and error lists are sorted, since they arrive in
-// no fixed order. A folder that cannot be opened is recorded and passed over, and the root then ends
+// per batch of files. The folder and error lists end sorted by their bytes, since walkers meet folders in no
+// fixed order. A folder that cannot be opened is recorded and passed over, and the root then ends
 // FINISHED [w/Errors].
 void RunRootScan(ScanIndex& index, ScanRoot& root);
