@@ -309,16 +309,19 @@ TEST_P(ParallelWalkSameAsSerial, ReachesExactlyTheEntriesOfOneWalker)
     }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<ParallelWalkSameAsSerial::ParamType>& info)
+{
+    static const char* const names[]{"Deep", "Wide", "Links", "Faults", "All"};
+    return std::string(names[static_cast<int>(std::get<0>(info.param))]) + "_" +
+           std::to_string(std::get<1>(info.param)) + "_walkers";
+}
+
 INSTANTIATE_TEST_SUITE_P(TreesAndWalkers, ParallelWalkSameAsSerial,
                          ::testing::Combine(::testing::Values(TreeKind::Deep, TreeKind::Wide, TreeKind::Links,
                                                               TreeKind::Faults),
                                             ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{8},
                                                               std::size_t{32})),
-                         [](const ::testing::TestParamInfo<ParallelWalkSameAsSerial::ParamType>& info) {
-                             static const char* const names[]{"Deep", "Wide", "Links", "Faults", "All"};
-                             return std::string(names[static_cast<int>(std::get<0>(info.param))]) + "_" +
-                                    std::to_string(std::get<1>(info.param)) + "_walkers";
-                         });
+                         &CaseName);
 
 class ParallelWalkTest : public ::testing::Test
 {
