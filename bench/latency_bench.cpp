@@ -57,11 +57,13 @@ public:
 
 bool MakeTree(const std::filesystem::path& root, long folders, long files)
 {
-    const std::filesystem::path done = root / ".complete";
+    // Beside the tree, so that it is not scanned as one of its files.
+    const std::filesystem::path done = root.string() + ".complete";
     if (std::filesystem::exists(done))
         return true;
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
+    std::filesystem::remove(root / ".complete"); // left by an earlier version of this program
     constexpr long TopFolders = 50;
     std::vector<std::filesystem::path> all;
     for (long i = 0; i < folders; ++i) {
