@@ -5,8 +5,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -22,19 +23,24 @@ struct Subfolder {
     std::uint64_t inode = 0;
 };
 
-// What the walkers of one walk share.
+// What the walkers of one walk share: the queue of handed-over folders, who is walking, and how the walk ended.
 class SharedWalk
 {
 public:
     explicit SharedWalk(std::size_t helpers) : helpers(helpers) {}
 
-    // Takes the folder for the queue when the queue is short of work for the helpers.
+    // Helper n (from 0) is started by this, on the thread that first hands over a folder nobody idle can take.
+    std::function<void(std::size_t)> startHelper;
+
+    // Takes the folder for the queue when the queue is short of work for the helpers, and starts a helper when
+    // none waits for work and not all have been started.
     bool TryHandOff(const WalkEntry& entry)
     {
         // A handed-over folder is opened by its path, which must stay within PATH_MAX; deeper folders are walked
         // by the walker that met them, relative to their open parent.
         if (helpers == 0 || entry.folderKey.size() + entry.name.size() + 2 >= PATH_MAX)
             return false;
+        std::size_t helperToStart = helpers;
         {
             std::scoped_lock lock(mutex);
             if (ended || queue.size() >= helpers)
@@ -43,8 +49,14 @@ public:
             folder.key.reserve(entry.folderKey.size() + entry.name.size() + 1);
             folder.key.append(entry.folderKey).append(entry.name).push_back('/');
             folder.inode = entry.status->inode;
+            if (idle < queue.size() && started < helpers)
+                helperToStart = started++;
         }
         queued.notify_one();
+        // A helper that cannot be started leaves its folders to the walkers that run; the first walker takes
+        // what is left once its own part is done.
+        if (helperToStart < helpers)
+            startHelper(helperToStart);
         return true;
     }
 
@@ -53,7 +65,9 @@ public:
     bool TakeFolder(Subfolder& folder)
     {
         std::unique_lock lock(mutex);
+        ++idle;
         queued.wait(lock, [this] { return ended || !queue.empty() || walking == 0; });
+        --idle;
         if (ended || queue.empty())
             return false;
         folder = std::move(queue.front());
@@ -67,10 +81,18 @@ public:
         bool over = false;
         {
             std::scoped_lock lock(mutex);
-            over = --walking == 0 && queue.empty();
+            over = --walking == 0;
         }
         if (over)
             queued.notify_all();
+    }
+
+    // Waits until no walker is inside a folder any more (after an end, each leaves after its current entry),
+    // so that no helper is started after this returns.
+    void WaitUntilNobodyWalks()
+    {
+        std::unique_lock lock(mutex);
+        queued.wait(lock, [this] { return walking == 0; });
     }
 
     void End()
@@ -111,6 +133,8 @@ private:
     std::condition_variable queued;
     std::deque<Subfolder> queue;
     std::size_t walking = 1; // the first walker, at the root, from the start
+    std::size_t idle = 0;    // walkers waiting in TakeFolder
+    std::size_t started = 0; // helpers started
     bool ended = false;
     std::atomic<bool> endedFlag{false};
     std::exception_ptr failure;
@@ -181,31 +205,35 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
     if (visitors.size() == 1)
         return DirectoryWalker(maxOpenFolders, budget).Walk(rootPath, *visitors[0]);
 
-    // Helpers that cannot be started leave their folders to the ones that could.
-    std::vector<std::thread> helpers;
-    helpers.reserve(visitors.size() - 1);
     SharedWalk shared(visitors.size() - 1);
     std::vector<std::unique_ptr<Relay>> relays;
     for (WalkVisitor* visitor : visitors)
         relays.push_back(std::make_unique<Relay>(*visitor, shared));
 
+    // Helpers start only once there are folders to hand over, so a root of one folder costs no thread.
+    std::mutex helpersMutex;
+    std::vector<std::thread> helpers;
+    helpers.reserve(visitors.size() - 1);
+    shared.startHelper = [&](std::size_t helper) {
+        Relay& relay = *relays[helper + 1];
+        std::scoped_lock lock(helpersMutex);
+        try {
+            helpers.emplace_back([this, &shared, &relay] {
+                try {
+                    DirectoryWalker helperWalker(maxOpenFolders, budget);
+                    WalkQueuedFolders(shared, helperWalker, relay);
+                } catch (...) {
+                    shared.Fail(std::current_exception());
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the walkers that run take its folders.
+        }
+    };
+
     WalkOutcome outcome;
     {
         DirectoryWalker walker(maxOpenFolders, budget);
-        try {
-            for (std::size_t i = 1; i < visitors.size(); ++i) {
-                helpers.emplace_back([this, &shared, &relay = *relays[i]] {
-                    try {
-                        DirectoryWalker helperWalker(maxOpenFolders, budget);
-                        WalkQueuedFolders(shared, helperWalker, relay);
-                    } catch (...) {
-                        shared.Fail(std::current_exception());
-                    }
-                });
-            }
-        } catch (const std::system_error&) {
-            // Fewer helpers than asked for: the queue is served by those that run.
-        }
         try {
             outcome = walker.Walk(rootPath, *relays[0]);
         } catch (...) {
@@ -214,8 +242,12 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
         shared.FolderDone();
         WalkQueuedFolders(shared, walker, *relays[0]);
     }
-    for (std::thread& helper : helpers)
-        helper.join();
+    shared.WaitUntilNobodyWalks();
+    {
+        std::scoped_lock lock(helpersMutex);
+        for (std::thread& helper : helpers)
+            helper.join();
+    }
 
     if (const std::exception_ptr failure = shared.Failure())
         std::rethrow_exception(failure);
