@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -514,26 +515,66 @@ bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
     return hadMember;
 }
 
+namespace
+{
+
+// Whether folder a + name sorts before folder b + name by unsigned bytes, without joining them.
+bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view name)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    if (const int order = std::memcmp(a.data(), b.data(), common); order != 0)
+        return order < 0;
+    if (a.size() == b.size())
+        return false;
+    // One folder is a prefix of the other: the name goes on where the shorter folder ended.
+    const std::size_t lengthA = a.size() + name.size();
+    const std::size_t lengthB = b.size() + name.size();
+    for (std::size_t i = common; i < std::min(lengthA, lengthB); ++i) {
+        const auto byteOf = [&](std::string_view folder, std::size_t at) {
+            return static_cast<unsigned char>(at < folder.size() ? folder[at] : name[at - folder.size()]);
+        };
+        const unsigned char x = byteOf(a, i);
+        const unsigned char y = byteOf(b, i);
+        if (x != y)
+            return x < y;
+    }
+    return lengthA < lengthB;
+}
+
+} // namespace
+
 void SortMembersByPath(ScanIndex& index)
 {
-    std::vector<std::pair<std::string, GroupMember>> keyed;
+    struct Keyed {
+        std::string_view folder; // with its trailing "/"
+        bool known;              // false: no entry, sorted last
+        GroupMember member;
+    };
+    std::vector<Keyed> keyed;
+    std::deque<std::string> slashed; // folders registered without their trailing "/", given one
     index.groups.ForEach([&](DuplicateGroup& group) {
         if (group.members.size() < 2)
             return;
         keyed.clear();
-        bool sorted = true;
         for (const GroupMember member : group.members) {
-            std::string path;
-            if (!AppendMemberPath(path, index.folders, group, member))
-                path.assign(1, '\xff'); // after every path, which starts with "/"
-            sorted = sorted && (keyed.empty() || !(path < keyed.back().first));
-            keyed.emplace_back(std::move(path), member);
+            const std::string* folder = index.folders.FolderPathOf(member.FolderId());
+            if (folder == nullptr) {
+                keyed.push_back(Keyed{{}, false, member});
+            } else if (folder->empty() || folder->back() != '/') {
+                keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
+            } else {
+                keyed.push_back(Keyed{*folder, true, member});
+            }
         }
-        if (sorted)
+        const auto less = [&group](const Keyed& x, const Keyed& y) {
+            if (!x.known || !y.known)
+                return x.known && !y.known;
+            return JoinedPathLess(x.folder, y.folder, group.key);
+        };
+        if (std::is_sorted(keyed.begin(), keyed.end(), less))
             return;
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), less);
         for (std::size_t i = 0; i < keyed.size(); ++i)
-            group.members[i] = keyed[i].second;
+            group.members[i] = keyed[i].member;
     });
 }
