@@ -329,8 +329,6 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         allCompleted = false;
 
     RecountCategoryDuplicates(index.groups, index.categories);
-    // Several walkers per root, and several roots, add members in no fixed order.
-    SortMembersByPath(index);
     ReportOptions reportOptions;
     reportOptions.verify = options.verify;
     reportOptions.minimumFileSize = options.filters.minimumFileSize;

@@ -543,38 +543,40 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
 
 } // namespace
 
-void SortMembersByPath(ScanIndex& index)
+void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group)
 {
+    if (group.members.size() < 2)
+        return;
     struct Keyed {
         std::string_view folder; // with its trailing "/"
         bool known;              // false: no entry, sorted last
         GroupMember member;
     };
     std::vector<Keyed> keyed;
+    keyed.reserve(group.members.size());
     std::deque<std::string> slashed; // folders registered without their trailing "/", given one
-    index.groups.ForEach([&](DuplicateGroup& group) {
-        if (group.members.size() < 2)
-            return;
-        keyed.clear();
-        for (const GroupMember member : group.members) {
-            const std::string* folder = index.folders.FolderPathOf(member.FolderId());
-            if (folder == nullptr) {
-                keyed.push_back(Keyed{{}, false, member});
-            } else if (folder->empty() || folder->back() != '/') {
-                keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
-            } else {
-                keyed.push_back(Keyed{*folder, true, member});
-            }
-        }
-        const auto less = [&group](const Keyed& x, const Keyed& y) {
-            if (!x.known || !y.known)
-                return x.known && !y.known;
-            return JoinedPathLess(x.folder, y.folder, group.key);
-        };
-        if (std::is_sorted(keyed.begin(), keyed.end(), less))
-            return;
-        std::stable_sort(keyed.begin(), keyed.end(), less);
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            group.members[i] = keyed[i].member;
-    });
+    for (const GroupMember member : group.members) {
+        const std::string* folder = folders.FolderPathOf(member.FolderId());
+        if (folder == nullptr)
+            keyed.push_back(Keyed{{}, false, member});
+        else if (folder->empty() || folder->back() != '/')
+            keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
+        else
+            keyed.push_back(Keyed{*folder, true, member});
+    }
+    const auto less = [&group](const Keyed& x, const Keyed& y) {
+        if (!x.known || !y.known)
+            return x.known && !y.known;
+        return JoinedPathLess(x.folder, y.folder, group.key);
+    };
+    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+        return;
+    std::stable_sort(keyed.begin(), keyed.end(), less);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        group.members[i] = keyed[i].member;
+}
+
+void SortMembersByPath(ScanIndex& index)
+{
+    index.groups.ForEach([&index](DuplicateGroup& group) { SortGroupMembersByPath(index.folders, group); });
 }

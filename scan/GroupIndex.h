@@ -312,9 +312,10 @@ struct ScannedFile {
     bool isLink = false;
 };
 
-// Puts the members of every group in the byte order of their full paths, so that lists and reports come out the
-// same whatever order the walkers met the files in. Members whose folder has no entry go last. Takes no lock:
-// call it once the workers have ended.
+// Puts the members of a group in the byte order of their full paths, so that lists and reports come out the same
+// whatever order the walkers met the files in; members whose folder has no entry go last. A scan worker sorts the
+// groups it added to when its root ends, under index.mutex. SortMembersByPath does every group and takes no lock.
+void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group);
 void SortMembersByPath(ScanIndex& index);
 
 // The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller

@@ -171,8 +171,11 @@ public:
                 ScannedFile scanned = file.scanned;
                 scanned.name = std::string_view(names).substr(file.nameOffset, file.nameLength);
                 scanned.folderId = cachedFolderId;
-                if (AddFileToIndex(index, scanned))
+                if (AddFileToIndex(index, scanned)) {
                     ++joinedGroups;
+                    // Its members are put in path order when the root ends; groups never move.
+                    joined.push_back(&index.groups.FindOrCreate(scanned.name, scanned.nameHash));
+                }
             }
         }
         // The emptied buffers go back, so the next batch reuses their memory.
@@ -194,6 +197,9 @@ public:
         if (joinedGroups > 0)
             AddSaturating(root.duplicatesFound, joinedGroups);
     }
+
+    // The groups this walker added a second or later member to (with repeats).
+    std::vector<DuplicateGroup*> joined;
 
 private:
     bool StopIfRequested()
@@ -326,9 +332,22 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     RootScanShared shared(index, root);
     std::vector<std::unique_ptr<RootScanVisitor>> visitors;
     std::vector<platform::WalkVisitor*> walkers;
-    auto flushAll = [&visitors] {
+    // Puts what the walkers gathered into the index, then the members of every group they added to in path
+    // order: several walkers, and other roots, add members in no fixed order. Every group is sorted by the last
+    // root that added to it, after its last member came.
+    auto flushAll = [&visitors, &index] {
         for (const std::unique_ptr<RootScanVisitor>& visitor : visitors)
             visitor->FlushPending();
+        std::vector<DuplicateGroup*> joined;
+        for (const std::unique_ptr<RootScanVisitor>& visitor : visitors) {
+            joined.insert(joined.end(), visitor->joined.begin(), visitor->joined.end());
+            visitor->joined = {};
+        }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        std::scoped_lock lock(index.mutex);
+        for (DuplicateGroup* group : joined)
+            SortGroupMembersByPath(index.folders, *group);
     };
     try {
         const std::uint32_t inFlight = FoldersInFlightFor(root, rootStatus->device);

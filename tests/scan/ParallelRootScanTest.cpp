@@ -6,6 +6,7 @@
 #include "results/CategorySummary.h"
 #include "scan/CategoryTable.h"
 #include "scan/GroupIndex.h"
+#include "scan/WorkerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,12 @@ int TieQueryStatus(int dirFd, const char* path, int flags, unsigned int mask, st
     return result;
 }
 
-// Everything a scan leaves in the index and the root, as text, with folder ids replaced by paths (ids are given
-// in the order folders are first met), the running lastFolderId left out (the last file to arrive) and the
-// categories' duplicate figures recounted, as every reader does after a scan (the running ones leave out the size
-// of whichever file of a name came first).
+// Everything a scan leaves in the index and the root, as text: folder ids replaced by paths (ids are given in the
+// order folders are first met), members in the order the scan leaves them, the running lastFolderId left out (the
+// last file to arrive) and the categories' duplicate figures recounted, as every reader does after a scan (the
+// running ones leave out the size of whichever file of a name came first).
 std::vector<std::string> Dump(ScanIndex& index, const ScanRoot& root)
 {
-    SortMembersByPath(index);
     RecountCategoryDuplicates(index.groups, index.categories);
     std::vector<std::string> lines;
     index.groups.ForEachInKeyOrder([&](const DuplicateGroup& group) {
@@ -233,6 +233,26 @@ TEST_P(ParallelRootScanTest, AStopEndsEveryWalker)
     std::uint64_t indexed = 0;
     index.groups.ForEach([&](const DuplicateGroup& group) { indexed += group.members.size(); });
     EXPECT_EQ(indexed, root.filesFound.load());
+}
+
+// Roots scanned side by side, each by several walkers, add to the same groups; every group ends in path order.
+TEST_P(ParallelRootScanTest, RootsSideBySideLeaveEveryGroupInPathOrder)
+{
+    WorkerTable table(index);
+    table.SetFoldersInFlight(GetParam());
+    for (int row = 0; row < 4; ++row)
+        ASSERT_TRUE(table.StartRootWorker(row, tree->Path() + "dir" + std::to_string(row * 10 + 3), table.MakeRowId(), sink));
+    ASSERT_TRUE(table.WaitForAllWorkers({}));
+
+    std::size_t members = 0;
+    index.groups.ForEach([&](const DuplicateGroup& group) {
+        std::vector<std::string> paths;
+        for (const GroupMember member : group.members)
+            paths.push_back(MemberPath(index, group, member).value_or("?"));
+        EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end())) << group.key;
+        members += paths.size();
+    });
+    EXPECT_EQ(members, 4u * 20u); // no filters here: node_modules is scanned too
 }
 
 INSTANTIATE_TEST_SUITE_P(Walkers, ParallelRootScanTest, ::testing::Values(1u, 2u, 8u, 32u));
