@@ -476,7 +476,7 @@ bool ComesBeforeOriginal(const ScanIndex& index, const DuplicateGroup& group, co
 
 } // namespace
 
-bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file, DuplicateGroup** joinedGroup)
 {
     if (file.folderId < 1 || file.folderId > MaxFolderId)
         return false;
@@ -512,6 +512,8 @@ bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
         entry.duplicateCount = SaturatingAdd(entry.duplicateCount, memberCount);
         entry.duplicateSize += file.size;
     }
+    if (hadMember && joinedGroup != nullptr)
+        *joinedGroup = &group;
     return hadMember;
 }
 

@@ -328,7 +328,8 @@ void SortMembersByPath(ScanIndex& index);
 // otherwise the earlier creation instant wins, and on an exact tie the full path that sorts first by bytes.
 // Returns true when the group already had a member (the caller adds 1 to its root's duplicatesFound).
 // A folderId outside 1..MaxFolderId changes nothing and returns false.
-bool AddFileToIndex(ScanIndex& index, const ScannedFile& file);
+// `joinedGroup`, when given, receives the group when the call returns true.
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file, DuplicateGroup** joinedGroup = nullptr);
 // The same for a regular file whose creation time is given as calendar fields in UTC, with no fingerprint.
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
                     std::uint64_t size, const platform::CalendarTime& utcCreated, platform::FileTime accessed,

@@ -171,10 +171,12 @@ public:
                 ScannedFile scanned = file.scanned;
                 scanned.name = std::string_view(names).substr(file.nameOffset, file.nameLength);
                 scanned.folderId = cachedFolderId;
-                if (AddFileToIndex(index, scanned)) {
+                DuplicateGroup* group = nullptr;
+                if (AddFileToIndex(index, scanned, &group)) {
                     ++joinedGroups;
                     // Its members are put in path order when the root ends; groups never move.
-                    joined.push_back(&index.groups.FindOrCreate(scanned.name, scanned.nameHash));
+                    if (joined.empty() || joined.back() != group)
+                        joined.push_back(group);
                 }
             }
         }

@@ -59,8 +59,10 @@ struct ScanFilters {
     bool ExcludesFolder(std::string_view name) const;
 };
 
-// One scanned folder. Its worker writes it; other threads may read the atomics at any time, and the two lists
-// once `state` reads DELETABLE (the worker stores that state last, with release order).
+// One scanned folder. Its worker writes it, and so do the helper threads that walk folders of the root beside the
+// worker (the counters by atomic additions, the lists under a lock of the worker's) until the worker has joined
+// them; other threads may read the atomics at any time, and the lists once `state` reads DELETABLE (the worker
+// stores that state last, with release order).
 struct ScanRoot {
     std::weak_ptr<RowSink> sink;
     std::atomic<bool> stopRequested{false};
