@@ -1,9 +1,9 @@
 #include "scan/RootScanner.h"
 
 #include "platform/DirectoryWalker.h"
-#include "platform/ParallelWalk.h"
 #include "platform/FileStatus.h"
 #include "platform/FileTime.h"
+#include "platform/ParallelWalk.h"
 #include "scan/CategoryTable.h"
 #include "scan/DriveInventory.h"
 
