@@ -357,7 +357,8 @@ TEST_F(ParallelWalkTest, StaysWithinTheDescriptorBudget)
 TEST_F(ParallelWalkTest, StopsWithin100Milliseconds)
 {
     MakeWideTree(tree.Root());
-    delayMicroseconds = 2000;
+    // Slow enough that even 32 walkers are far from done (about 3,000 calls in all) when the stop comes.
+    delayMicroseconds = 5000;
     platform::ScopedSystemCalls scoped(SeamCalls());
 
     for (const std::size_t walkers : {std::size_t{2}, std::size_t{8}, std::size_t{32}}) {
@@ -371,7 +372,7 @@ TEST_F(ParallelWalkTest, StopsWithin100Milliseconds)
             result = ParallelWalk(64, &budget).Walk(tree.Path(), Pointers(visitors)).result;
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         ASSERT_FALSE(done.load()) << "the walk should still be running";
         const auto requested = std::chrono::steady_clock::now();
         stop = true;
