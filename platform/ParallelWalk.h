@@ -14,8 +14,8 @@ namespace platform
 // queries in flight: the disk or the file server serves them side by side, and the processor's cores share
 // the work. The first walker starts at the root on the calling thread; each of the others runs on a helper
 // thread of its own, started only once a folder waits that no idle walker can take, and takes folders from a
-// queue shared by the walk. A walker that meets a folder to enter
-// hands it to that queue while it holds fewer folders than there are helpers, and enters it itself otherwise.
+// queue shared by the walk. A walker that meets a folder to enter hands it to that queue while it holds fewer
+// folders than there are helpers, and enters it itself otherwise.
 //
 // Each walker reports to its own visitor on its own thread, so a visitor needs no lock for its own state; what
 // the visitors share, they must guard. The walk reaches the same entries as one DirectoryWalker, only in another
