@@ -262,6 +262,7 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
     const auto sink = std::make_shared<TerminalRowSink>();
     WorkerTable table(index);
     table.SetScanFilters(options.filters);
+    table.SetFoldersInFlight(options.foldersInFlight);
     std::vector<RootFolder> roots;
     for (const std::string& typed : options.roots)
         roots.push_back(LocateRoot(typed));

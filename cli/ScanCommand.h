@@ -3,6 +3,7 @@
 #include "scan/ScanRoot.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct ScanCommandOptions {
     // Compare each duplicate's content with its original for the report.
     bool verify = false;
     ScanFilters filters;
+    // Folders walked at once inside each root; 0 lets each root's file system decide.
+    std::uint32_t foldersInFlight = 0;
 };
 
 // Scans every root at once on a worker each, into the process-wide index, and prints the report. A root that is

@@ -24,7 +24,8 @@ void OnInterrupt(int)
 
 int Usage(std::FILE* stream, int status)
 {
-    std::fputs("Usage: ferrulo-cli scan [--json] [--verify] [--exclude PATTERN]... [--min-size BYTES] ROOT...\n"
+    std::fputs("Usage: ferrulo-cli scan [--json] [--verify] [--exclude PATTERN]... [--min-size BYTES] [--in-flight N]\n"
+               "                        ROOT...\n"
                "  or:  ferrulo-cli --help | --version\n"
                "Scans every ROOT folder at once and lists the files that share a name.\n"
                "  --json              print the result as one JSON document\n"
@@ -34,6 +35,9 @@ int Usage(std::FILE* stream, int status)
                "  --exclude PATTERN   do not enter folders whose name matches the shell PATTERN\n"
                "                      (\"*\", \"?\", \"[...]\"); may be given several times\n"
                "  --min-size BYTES    leave out files smaller than BYTES\n"
+               "  --in-flight N       walk up to N folders of each root at once (1 to 32); by default 4, and 32\n"
+               "                      on a network file system (nfs, cifs, smb3, sshfs and the like), where\n"
+               "                      each folder listing and status query waits for the server\n"
                "  --help              show this help and exit\n"
                "  --version           show the version and exit\n"
                "Names and paths in the text report and the live rows show a backslash as \\\\, a line feed as \\n,\n"
@@ -92,7 +96,7 @@ int main(int argc, char** argv)
             options.format = ReportFormat::Json;
         } else if (!optionsEnded && arg == "--verify") {
             options.verify = true;
-        } else if (!optionsEnded && (arg == "--exclude" || arg == "--min-size")) {
+        } else if (!optionsEnded && (arg == "--exclude" || arg == "--min-size" || arg == "--in-flight")) {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "ferrulo-cli: %s needs a value\n", arg.c_str());
                 return Usage(stderr, 2);
@@ -104,6 +108,16 @@ int main(int argc, char** argv)
                     return Usage(stderr, 2);
                 }
                 options.filters.excludedFolderPatterns.push_back(value);
+            } else if (arg == "--in-flight") {
+                char* end = nullptr;
+                errno = 0;
+                const long count = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || errno == ERANGE || count < 1 || count > 32) {
+                    std::fprintf(stderr, "ferrulo-cli: --in-flight takes a number from 1 to 32, not %s\n",
+                                 value.c_str());
+                    return Usage(stderr, 2);
+                }
+                options.foldersInFlight = static_cast<std::uint32_t>(count);
             } else {
                 char* end = nullptr;
                 errno = 0;

@@ -266,6 +266,14 @@ std::error_code DirectoryWalker::ReopenLevel(std::size_t index, int childFd)
     return fd >= 0 ? std::error_code() : error;
 }
 
+bool DirectoryWalker::TakeLeastDescriptors(WalkVisitor& visitor)
+{
+    if (!budget.Acquire(LeastDescriptors, [&visitor] { return visitor.StopRequested(); }))
+        return false;
+    descriptorsHeld = std::min(LeastDescriptors, budget.Capacity());
+    return true;
+}
+
 WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visitor)
 {
     CloseAll();
@@ -279,11 +287,10 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     if (folderKey.back() != '/')
         folderKey.push_back('/');
 
-    if (!budget.Acquire(LeastDescriptors, [&visitor] { return visitor.StopRequested(); })) {
+    if (!TakeLeastDescriptors(visitor)) {
         outcome.result = WalkResult::Stopped;
         return outcome;
     }
-    descriptorsHeld = std::min(LeastDescriptors, budget.Capacity());
 
     // The root itself may be reached through a link: the user named it.
     const int rootFd = CurrentSystemCalls().openAt(AT_FDCWD, folderKey.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -300,8 +307,51 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
     visitor.OnRootOpened(rootIdentity.device, rootIdentity.inode);
 
     const std::error_code listError = PushLevel(rootFd, rootIdentity.device, rootIdentity.inode);
-    bool goOn = !listError || IsGone(listError) || visitor.OnUnreadableFolder(folderKey, listError);
+    const bool goOn = !listError || IsGone(listError) || visitor.OnUnreadableFolder(folderKey, listError);
+    if (!WalkLevels(goOn, visitor))
+        outcome.result = WalkResult::Stopped;
+    CloseAll();
+    ReturnDescriptors();
+    return outcome;
+}
 
+WalkOutcome DirectoryWalker::WalkSubfolder(const std::string& subfolderKey, std::uint64_t device, std::uint64_t inode,
+                                           WalkVisitor& visitor)
+{
+    CloseAll();
+    WalkOutcome outcome;
+    folderKey = subfolderKey;
+    rootDevice = device;
+    if (!TakeLeastDescriptors(visitor)) {
+        outcome.result = WalkResult::Stopped;
+        return outcome;
+    }
+
+    // The same checks as for a folder entered from its parent, only by path.
+    bool goOn = true;
+    const int fd = CurrentSystemCalls().openAt(AT_FDCWD, folderKey.c_str(), FolderOpenFlags);
+    OpenFolderIdentity identity;
+    const std::error_code openError = fd < 0 ? LastError() : IdentifyOpenFolder(fd, identity);
+    if (openError) {
+        CloseDescriptor(fd);
+        if (fd >= 0 || !IsGoneOrSwapped(openError))
+            goOn = visitor.OnUnreadableFolder(folderKey, openError);
+    } else if (identity.device != device || identity.inode != inode || identity.mountRoot) {
+        CloseDescriptor(fd);
+    } else {
+        const std::error_code listError = PushLevel(fd, identity.device, identity.inode);
+        goOn = listError && !IsGone(listError) ? visitor.OnUnreadableFolder(folderKey, listError) : true;
+        goOn = WalkLevels(goOn, visitor);
+    }
+    if (!goOn)
+        outcome.result = WalkResult::Stopped;
+    CloseAll();
+    ReturnDescriptors();
+    return outcome;
+}
+
+bool DirectoryWalker::WalkLevels(bool goOn, WalkVisitor& visitor)
+{
     while (goOn && !levels.empty()) {
         const std::size_t top = levels.size() - 1;
         Level& level = levels[top];
@@ -342,11 +392,7 @@ WalkOutcome DirectoryWalker::Walk(const std::string& rootPath, WalkVisitor& visi
             goOn = EnterFolder(entry.name, status, visitor);
     }
 
-    if (!goOn)
-        outcome.result = WalkResult::Stopped;
-    CloseAll();
-    ReturnDescriptors();
-    return outcome;
+    return goOn;
 }
 
 } // namespace platform

@@ -88,6 +88,14 @@ public:
     // `rootPath` is a folder, with or without its trailing "/" (links to it are followed).
     WalkOutcome Walk(const std::string& rootPath, WalkVisitor& visitor);
 
+    // Walks one folder of a larger walk that another walker listed and handed over: `folderKey` (with its
+    // trailing "/") must still lead, without a link at its end, to the folder `inode` on `device`, the device the
+    // larger walk stays on. Reported like a folder this walker entered itself: one that vanished or was replaced
+    // since it was listed is passed over, one that cannot be opened or listed goes to OnUnreadableFolder, and
+    // OnRootOpened is not called. The path must be shorter than PATH_MAX.
+    WalkOutcome WalkSubfolder(const std::string& folderKey, std::uint64_t device, std::uint64_t inode,
+                              WalkVisitor& visitor);
+
 private:
     struct Level {
         int fd = -1;         // -1 while closed to keep descriptors bounded
@@ -104,6 +112,10 @@ private:
     void ClassifyEntry(int dirFd, unsigned char type, const char* name, WalkEntry& entry, FileStatus& status);
     bool EnterFolder(std::string_view name, const FileStatus& status, WalkVisitor& visitor);
     std::error_code ReopenLevel(std::size_t index, int childFd);
+    // Takes the descriptors a walk cannot do without; false when the walk was stopped while waiting.
+    bool TakeLeastDescriptors(WalkVisitor& visitor);
+    // Walks the levels pushed so far down to the last one; false when the visitor ended the walk.
+    bool WalkLevels(bool goOn, WalkVisitor& visitor);
     // Makes room for one more open level: takes another descriptor from the budget when it has one and the
     // walker's own cap allows, else closes the shallowest open folder below the root.
     void KeepOpenLevelsWithinBudget();

@@ -146,6 +146,20 @@ std::vector<MountEntry> ReadMountTable(const std::string& mountInfoPath)
     return mounts;
 }
 
+bool IsNetworkFileSystem(std::string_view fsType)
+{
+    return Contains(NetworkFileSystems, fsType);
+}
+
+bool IsNetworkDevice(const std::vector<MountEntry>& mounts, std::uint64_t device)
+{
+    for (const MountEntry& mount : mounts) {
+        if (makedev(mount.major, mount.minor) == device && IsNetworkFileSystem(mount.fsType))
+            return true;
+    }
+    return false;
+}
+
 bool IsDriveFileSystem(const MountEntry& mount)
 {
     // Whatever is mounted inside the kernel's own trees (the cgroup tmpfs below /sys, say) is plumbing too.

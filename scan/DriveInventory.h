@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A "drive" here is a mounted real file system. The scan dialog lists them so that the user can start the
@@ -69,6 +70,13 @@ std::vector<MountEntry> ReadMountTable(const std::string& mountInfoPath = "/proc
 // (squashfs) are not drives.
 bool IsDriveFileSystem(const MountEntry& mount);
 DriveType ClassifyDrive(const MountEntry& mount, const DriveProbe& probe);
+
+// A file system served over the network (nfs, nfs4, cifs, smb3, fuse.sshfs and the like), where every folder
+// listing and status query waits for a round trip.
+bool IsNetworkFileSystem(std::string_view fsType);
+// Whether the file system of `device` (as makedev of its major and minor) is mounted from the network, by the
+// mount table; false when no mount has that device.
+bool IsNetworkDevice(const std::vector<MountEntry>& mounts, std::uint64_t device);
 
 // One DriveInfo per drive in mount-table order. A file system mounted at several places (bind mounts) is
 // listed once, at its first mount point; drives whose space query fails are listed with volumeOk false.

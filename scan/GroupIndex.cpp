@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -518,7 +519,7 @@ bool ComesBeforeOriginal(const ScanIndex& index, const DuplicateGroup& group, co
 
 } // namespace
 
-bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file, DuplicateGroup** joinedGroup)
 {
     if (file.folderId < 1 || file.folderId > MaxFolderId)
         return false;
@@ -555,5 +556,73 @@ bool AddFileToIndex(ScanIndex& index, const ScannedFile& file)
         entry.duplicateCount = SaturatingAdd(entry.duplicateCount, memberCount);
         entry.duplicateSize += file.size;
     }
+    if (hadMember && joinedGroup != nullptr)
+        *joinedGroup = &group;
     return hadMember;
+}
+
+namespace
+{
+
+// Whether folder a + name sorts before folder b + name by unsigned bytes, without joining them.
+bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view name)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    if (const int order = std::memcmp(a.data(), b.data(), common); order != 0)
+        return order < 0;
+    if (a.size() == b.size())
+        return false;
+    // One folder is a prefix of the other: the name goes on where the shorter folder ended.
+    const std::size_t lengthA = a.size() + name.size();
+    const std::size_t lengthB = b.size() + name.size();
+    for (std::size_t i = common; i < std::min(lengthA, lengthB); ++i) {
+        const auto byteOf = [&](std::string_view folder, std::size_t at) {
+            return static_cast<unsigned char>(at < folder.size() ? folder[at] : name[at - folder.size()]);
+        };
+        const unsigned char x = byteOf(a, i);
+        const unsigned char y = byteOf(b, i);
+        if (x != y)
+            return x < y;
+    }
+    return lengthA < lengthB;
+}
+
+} // namespace
+
+void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group)
+{
+    if (group.members.size() < 2)
+        return;
+    struct Keyed {
+        std::string_view folder; // with its trailing "/"
+        bool known;              // false: no entry, sorted last
+        GroupMember member;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(group.members.size());
+    std::deque<std::string> slashed; // folders registered without their trailing "/", given one
+    for (const GroupMember member : group.members) {
+        const std::string* folder = folders.FolderPathOf(member.FolderId());
+        if (folder == nullptr)
+            keyed.push_back(Keyed{{}, false, member});
+        else if (folder->empty() || folder->back() != '/')
+            keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
+        else
+            keyed.push_back(Keyed{*folder, true, member});
+    }
+    const auto less = [&group](const Keyed& x, const Keyed& y) {
+        if (!x.known || !y.known)
+            return x.known && !y.known;
+        return JoinedPathLess(x.folder, y.folder, group.key);
+    };
+    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+        return;
+    std::stable_sort(keyed.begin(), keyed.end(), less);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        group.members[i] = keyed[i].member;
+}
+
+void SortMembersByPath(ScanIndex& index)
+{
+    index.groups.ForEach([&index](DuplicateGroup& group) { SortGroupMembersByPath(index.folders, group); });
 }

@@ -333,6 +333,12 @@ struct ScannedFile {
     bool isLink = false;
 };
 
+// Puts the members of a group in the byte order of their full paths, so that lists and reports come out the same
+// whatever order the walkers met the files in; members whose folder has no entry go last. A scan worker sorts the
+// groups it added to when its root ends, under index.mutex. SortMembersByPath does every group and takes no lock.
+void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group);
+void SortMembersByPath(ScanIndex& index);
+
 // The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller
 // has already classified the extension, added 1 to that category's fileCount and registered the folder (both may
 // be cached per directory / per extension, since ids never change during a scan). This finds or creates the group
@@ -343,7 +349,8 @@ struct ScannedFile {
 // otherwise the earlier creation instant wins, and on an exact tie the full path that sorts first by bytes.
 // Returns true when the group already had a member (the caller adds 1 to its root's duplicatesFound).
 // A folderId outside 1..MaxFolderId changes nothing and returns false.
-bool AddFileToIndex(ScanIndex& index, const ScannedFile& file);
+// `joinedGroup`, when given, receives the group when the call returns true.
+bool AddFileToIndex(ScanIndex& index, const ScannedFile& file, DuplicateGroup** joinedGroup = nullptr);
 // The same for a regular file whose creation time is given as calendar fields in UTC, with no fingerprint.
 bool AddFileToIndex(ScanIndex& index, std::string_view fileName, std::int32_t folderId, int category,
                     std::uint64_t size, const platform::CalendarTime& utcCreated, platform::FileTime accessed,

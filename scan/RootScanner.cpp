@@ -3,11 +3,17 @@
 #include "platform/DirectoryWalker.h"
 #include "platform/FileStatus.h"
 #include "platform/FileTime.h"
+#include "platform/ParallelWalk.h"
 #include "scan/CategoryTable.h"
+#include "scan/DriveInventory.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,10 +35,45 @@ std::string FailureLine(std::string_view what, std::string_view where, const std
     return line;
 }
 
+// Adds to a counter that other walkers of the root add to as well, stopping at the largest value.
+void AddSaturating(std::atomic<std::int32_t>& counter, std::int32_t amount)
+{
+    std::int32_t value = counter.load(std::memory_order_relaxed);
+    while (!counter.compare_exchange_weak(value,
+                                          value > std::numeric_limits<std::int32_t>::max() - amount
+                                              ? std::numeric_limits<std::int32_t>::max()
+                                              : value + amount,
+                                          std::memory_order_relaxed)) {
+    }
+}
+
+// What the walkers of one root share besides the root's own counters.
+struct RootScanShared {
+    RootScanShared(ScanIndex& index, ScanRoot& root) : index(index), root(root) {}
+
+    ScanIndex& index;
+    ScanRoot& root;
+    // Guards the root's lists (errors, unreadable and excluded folders) and folderLimitReported.
+    std::mutex listMutex;
+    bool folderLimitReported = false;
+    // Set by the first walker when the root is open, before any other walker is given a folder.
+    std::int32_t rootId = -1;
+    // A stop or a failed report ended the walk; endState is the state the root ends with.
+    std::atomic<bool> ended{false};
+    std::atomic<std::int32_t> endState{0};
+
+    void AddError(std::string line)
+    {
+        std::scoped_lock lock(listMutex);
+        root.errors.push_back(std::move(line));
+    }
+};
+
+// One walker's visitor: its batch and caches are its own, the root's counters and lists are shared.
 class RootScanVisitor final : public platform::WalkVisitor
 {
 public:
-    RootScanVisitor(ScanIndex& index, ScanRoot& root) : index(index), root(root) {}
+    explicit RootScanVisitor(RootScanShared& shared) : shared(shared), index(shared.index), root(shared.root) {}
 
     bool OnEntry(const platform::WalkEntry& entry) override
     {
@@ -42,18 +83,16 @@ public:
             if (entry.status->size >= root.filters.minimumFileSize)
                 AddFile(entry);
             else
-                root.smallFilesSkipped.store(root.smallFilesSkipped.load(std::memory_order_relaxed) + 1,
-                                             std::memory_order_relaxed);
+                root.smallFilesSkipped.fetch_add(1, std::memory_order_relaxed);
         } else if (entry.kind == platform::EntryKind::Failed) {
             std::string path(entry.folderKey);
             path.append(entry.name);
-            root.errors.push_back(FailureLine("Could not read the status of ", path, entry.error));
+            shared.AddError(FailureLine("Could not read the status of ", path, entry.error));
         }
         if (StopIfRequested())
             return false;
         if (entryCounter % ReportInterval == 0 && !ReportScanState(root)) {
-            root.SetState(ScanState::FinishedWithErrors);
-            ended = true;
+            End(ScanState::FinishedWithErrors);
             return false;
         }
         ++entryCounter;
@@ -64,7 +103,7 @@ public:
     void OnRootOpened(std::uint64_t device, std::uint64_t inode) override
     {
         std::scoped_lock lock(index.mutex);
-        rootId = index.folders.RegisterRoot(root.path, FolderIdentity{device, inode});
+        shared.rootId = index.folders.RegisterRoot(root.path, FolderIdentity{device, inode});
     }
 
     // The walk may wait for open folders that other roots hold; a stop must end that wait too.
@@ -76,14 +115,17 @@ public:
             return true;
         std::string folder(entry.folderKey);
         folder.append(entry.name).push_back('/');
+        std::scoped_lock lock(shared.listMutex);
         root.excludedFolders.push_back(std::move(folder));
         return false;
     }
 
     bool OnUnreadableFolder(std::string_view folderKey, std::error_code error) override
     {
+        std::string line = FailureLine("Could not open the folder ", folderKey, error);
+        std::scoped_lock lock(shared.listMutex);
         root.unreadableFolders.emplace_back(folderKey);
-        root.errors.push_back(FailureLine("Could not open the folder ", folderKey, error));
+        root.errors.push_back(std::move(line));
         return true;
     }
 
@@ -120,7 +162,7 @@ public:
                 if (file.folder != registered) {
                     registered = file.folder;
                     const PendingFolder& folder = folders[file.folder];
-                    cachedFolderId = index.folders.RegisterFolder(folder.key, folder.identity, rootId);
+                    cachedFolderId = index.folders.RegisterFolder(folder.key, folder.identity, shared.rootId);
                     if (cachedFolderId <= 0 && failedFolderKey.empty())
                         failedFolderKey = folder.key;
                 }
@@ -129,8 +171,13 @@ public:
                 ScannedFile scanned = file.scanned;
                 scanned.name = std::string_view(names).substr(file.nameOffset, file.nameLength);
                 scanned.folderId = cachedFolderId;
-                if (AddFileToIndex(index, scanned))
+                DuplicateGroup* group = nullptr;
+                if (AddFileToIndex(index, scanned, &group)) {
                     ++joinedGroups;
+                    // Its members are put in path order when the root ends; groups never move.
+                    if (joined.empty() || joined.back() != group)
+                        joined.push_back(group);
+                }
             }
         }
         // The emptied buffers go back, so the next batch reuses their memory.
@@ -140,33 +187,37 @@ public:
         pendingNames.swap(names);
         folders.clear();
         pendingFolders.swap(folders);
-        if (!failedFolderKey.empty() && !folderLimitReported) {
-            folderLimitReported = true;
-            root.errors.push_back("Could not index the files of " + failedFolderKey +
-                                  " and further folders: too many folders.");
+        if (!failedFolderKey.empty() && !failedFolderReported) {
+            failedFolderReported = true;
+            std::scoped_lock lock(shared.listMutex);
+            if (!shared.folderLimitReported) {
+                shared.folderLimitReported = true;
+                root.errors.push_back("Could not index the files of " + failedFolderKey +
+                                      " and further folders: too many folders.");
+            }
         }
-        if (joinedGroups > 0) {
-            const std::int32_t found = root.duplicatesFound.load(std::memory_order_relaxed);
-            root.duplicatesFound.store(found > std::numeric_limits<std::int32_t>::max() - joinedGroups
-                                           ? std::numeric_limits<std::int32_t>::max()
-                                           : found + joinedGroups,
-                                       std::memory_order_relaxed);
-        }
+        if (joinedGroups > 0)
+            AddSaturating(root.duplicatesFound, joinedGroups);
     }
 
-    // The walk was ended by a stop or a failed report, and the root's final state is already set.
-    bool Ended() const { return ended; }
-    bool HadErrors() const { return !root.errors.empty(); }
+    // The groups this walker added a second or later member to (with repeats).
+    std::vector<DuplicateGroup*> joined;
 
 private:
     bool StopIfRequested()
     {
         if (!root.stopRequested.load(std::memory_order_relaxed))
             return false;
-        root.SetState(ScanState::ForcedStop);
+        End(ScanState::ForcedStop);
         ReportScanState(root);
-        ended = true;
         return true;
+    }
+
+    void End(ScanState state)
+    {
+        shared.endState.store(static_cast<std::int32_t>(state), std::memory_order_relaxed);
+        shared.ended.store(true, std::memory_order_relaxed);
+        root.SetState(state);
     }
 
     int CategoryOf(std::string_view extension)
@@ -184,9 +235,9 @@ private:
     void AddFile(const platform::WalkEntry& entry)
     {
         const platform::FileStatus& status = *entry.status;
-        root.totalBytes.store(root.totalBytes.load(std::memory_order_relaxed) + status.size, std::memory_order_relaxed);
-        root.filesFound.store(root.filesFound.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (root.GetState() != ScanState::SearchingDuplicates)
+        root.totalBytes.fetch_add(status.size, std::memory_order_relaxed);
+        root.filesFound.fetch_add(1, std::memory_order_relaxed);
+        if (root.GetState() != ScanState::SearchingDuplicates && !shared.ended.load(std::memory_order_relaxed))
             root.SetState(ScanState::SearchingDuplicates);
         if (pending.empty() || entry.folderKey != pendingFolders.back().key)
             pendingFolders.push_back(
@@ -209,13 +260,12 @@ private:
             FlushPending();
     }
 
+    RootScanShared& shared;
     ScanIndex& index;
     ScanRoot& root;
     std::uint64_t entryCounter = 0;
-    bool ended = false;
-    bool folderLimitReported = false;
+    bool failedFolderReported = false;
     std::int32_t cachedFolderId = 0;
-    std::int32_t rootId = -1;
     std::string failedFolderKey;
     std::unordered_map<std::string, int> categoryCache;
 
@@ -237,6 +287,13 @@ private:
 };
 
 } // namespace
+
+std::uint32_t FoldersInFlightFor(const ScanRoot& root, std::uint64_t device)
+{
+    if (root.foldersInFlight > 0)
+        return std::min(root.foldersInFlight, MaxFoldersInFlight);
+    return IsNetworkDevice(ReadMountTable(), device) ? NetworkFoldersInFlight : DefaultFoldersInFlight;
+}
 
 void RunRootScan(ScanIndex& index, ScanRoot& root)
 {
@@ -264,7 +321,9 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     }
 
     std::error_code error;
-    if (!platform::GetFileStatus(root.path, platform::FollowLinks::Yes, error)) {
+    const std::optional<platform::FileStatus> rootStatus =
+        platform::GetFileStatus(root.path, platform::FollowLinks::Yes, error);
+    if (!rootStatus) {
         root.errors.push_back(FailureLine("Could not scan ", root.path, error));
         root.SetState(ScanState::FinishedWithErrors);
         ReportScanState(root);
@@ -272,24 +331,58 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     }
 
     root.SetState(ScanState::Scanning);
-    RootScanVisitor visitor(index, root);
+    RootScanShared shared(index, root);
+    std::vector<std::unique_ptr<RootScanVisitor>> visitors;
+    std::vector<platform::WalkVisitor*> walkers;
+    // Puts what the walkers gathered into the index, then the members of every group they added to in path
+    // order: several walkers, and other roots, add members in no fixed order. Every group is sorted by the last
+    // root that added to it, after its last member came.
+    auto flushAll = [&visitors, &index] {
+        for (const std::unique_ptr<RootScanVisitor>& visitor : visitors)
+            visitor->FlushPending();
+        std::vector<DuplicateGroup*> joined;
+        for (const std::unique_ptr<RootScanVisitor>& visitor : visitors) {
+            joined.insert(joined.end(), visitor->joined.begin(), visitor->joined.end());
+            visitor->joined = {};
+        }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        std::scoped_lock lock(index.mutex);
+        for (DuplicateGroup* group : joined)
+            SortGroupMembersByPath(index.folders, *group);
+    };
     try {
-        platform::DirectoryWalker walker;
-        const platform::WalkOutcome outcome = walker.Walk(root.path, visitor);
-        visitor.FlushPending();
-        if (visitor.Ended())
+        const std::uint32_t inFlight = FoldersInFlightFor(root, rootStatus->device);
+        for (std::uint32_t i = 0; i < inFlight; ++i) {
+            visitors.push_back(std::make_unique<RootScanVisitor>(shared));
+            walkers.push_back(visitors.back().get());
+        }
+        const platform::WalkOutcome outcome = platform::ParallelWalk().Walk(root.path, walkers);
+        flushAll();
+        // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.
+        std::sort(root.unreadableFolders.begin(), root.unreadableFolders.end());
+        std::sort(root.excludedFolders.begin(), root.excludedFolders.end());
+        std::sort(root.errors.begin(), root.errors.end());
+        if (shared.ended.load()) {
+            // Another walker may have written its own state after the one that ended the walk.
+            const auto endState = static_cast<ScanState>(shared.endState.load());
+            if (root.GetState() != endState) {
+                root.SetState(endState);
+                ReportScanState(root);
+            }
             return;
+        }
         if (outcome.result == platform::WalkResult::RootFailed) {
             root.errors.push_back(FailureLine("Could not scan ", root.path, outcome.rootError));
             root.SetState(ScanState::FinishedWithErrors);
         } else {
-            root.SetState(visitor.HadErrors() ? ScanState::FinishedWithErrors : ScanState::Finished);
+            root.SetState(root.errors.empty() ? ScanState::Finished : ScanState::FinishedWithErrors);
         }
     } catch (const std::exception& exception) {
         root.SetState(ScanState::FinishedWithErrors);
         try {
             // What was found before the failure stays in the index.
-            visitor.FlushPending();
+            flushAll();
             root.errors.push_back("Could not finish the scan of " + root.path + ": " + exception.what() + ".");
         } catch (...) {
             // Out of memory even for the message: the state alone tells it.

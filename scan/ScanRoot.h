@@ -59,8 +59,10 @@ struct ScanFilters {
     bool ExcludesFolder(std::string_view name) const;
 };
 
-// One scanned folder. Its worker writes it; other threads may read the atomics at any time, and the two lists
-// once `state` reads DELETABLE (the worker stores that state last, with release order).
+// One scanned folder. Its worker writes it, and so do the helper threads that walk folders of the root beside the
+// worker (the counters by atomic additions, the lists under a lock of the worker's) until the worker has joined
+// them; other threads may read the atomics at any time, and the lists once `state` reads DELETABLE (the worker
+// stores that state last, with release order).
 struct ScanRoot {
     std::weak_ptr<RowSink> sink;
     std::atomic<bool> stopRequested{false};
@@ -79,6 +81,9 @@ struct ScanRoot {
     ScanFilters filters;                        // set before the worker starts
     std::vector<std::string> excludedFolders;   // folder keys passed over by the filters, readable like errors
     std::atomic<std::uint64_t> smallFilesSkipped{0};
+    // Folders walked at once inside this root (walkers); 0 lets the root's file system decide. Set before the
+    // worker starts.
+    std::uint32_t foldersInFlight = 0;
 
     void SetState(ScanState newState) { state.store(static_cast<std::int32_t>(newState), std::memory_order_release); }
     ScanState GetState() const { return static_cast<ScanState>(state.load(std::memory_order_acquire)); }

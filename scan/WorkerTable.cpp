@@ -96,6 +96,7 @@ bool WorkerTable::StartRootWorker(std::int32_t row, std::string rootPath, std::u
     root.path = NormalizeRootPath(std::move(rootPath));
     root.sink = std::move(sink);
     root.filters = filters;
+    root.foldersInFlight = foldersInFlight;
     root.SetState(ScanState::Initializing);
     issuedRowIds.insert(rowId);
     try {

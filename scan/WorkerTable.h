@@ -34,6 +34,8 @@ public:
     bool StartRootWorker(std::int32_t row, std::string rootPath, std::uint64_t rowId, std::weak_ptr<RowSink> sink);
     // What the roots started from now on leave out.
     void SetScanFilters(ScanFilters newFilters) { filters = std::move(newFilters); }
+    // Folders walked at once inside each root started from now on; 0 lets each root's file system decide.
+    void SetFoldersInFlight(std::uint32_t count) { foldersInFlight = count; }
 
     // Asks every worker that has not ended to stop after its current entry.
     void StopAllWorkers();
@@ -62,4 +64,5 @@ private:
     std::vector<std::unique_ptr<Worker>> workers;
     std::unordered_set<std::uint64_t> issuedRowIds;
     ScanFilters filters;
+    std::uint32_t foldersInFlight = 0;
 };

@@ -300,6 +300,28 @@ class ScanReportTest(TreeFixture):
         self.assertEqual(sum(r["filesFound"] for r in plain["roots"]), 6)
         self.assertEqual(plain["roots"][0]["excludedFolders"], [])
 
+    def test_the_report_is_the_same_whatever_the_folders_in_flight(self):
+        self.build_tree()
+        for i in range(30):
+            self.make_file(b"A/many/f%d/a.txt" % i, i)
+            self.make_file(b"B/many/f%d/Photo.JPG" % i, i)
+        # One root: with two, which root's file of a name comes first (and so which root counts the duplicate)
+        # depends on how the roots' workers run.
+        roots = [os.fsdecode(self.base)]
+        reports = {}
+        for count in ("1", "2", "8", "32"):
+            for form in ("--json", "--verify"):
+                result = run_cli("scan", "--in-flight", count, form, *roots)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                reports.setdefault(form, {})[count] = result.stdout
+        for form, by_count in reports.items():
+            with self.subTest(form=form):
+                self.assertEqual(len(set(by_count.values())), 1, "reports differ between walker counts")
+        # Members are listed in the byte order of their paths.
+        for group in json.loads(reports["--json"]["1"])["groups"]:
+            paths = member_bytes(group, "members")
+            self.assertEqual(paths, sorted(paths), group["name"])
+
     def test_relative_root_gives_full_paths(self):
         self.build_tree()
         result = subprocess.run([CLI, "scan", "--json", "A"], cwd=self.base, capture_output=True, timeout=60)
@@ -458,7 +480,9 @@ class UsageTest(unittest.TestCase):
     def test_bad_usage_exits_two_with_a_message(self):
         for args in ([], ["scan"], ["scan", "--json"], ["scan", "--bogus", "/tmp"], ["list", "/tmp"],
                      ["scan", "/tmp", "--exclude"], ["scan", "--min-size", "-1", "/tmp"],
-                     ["scan", "--min-size", "12k", "/tmp"], ["scan", "--exclude", "", "/tmp"]):
+                     ["scan", "--min-size", "12k", "/tmp"], ["scan", "--exclude", "", "/tmp"],
+                     ["scan", "--in-flight", "0", "/tmp"], ["scan", "--in-flight", "33", "/tmp"],
+                     ["scan", "--in-flight", "4x", "/tmp"], ["scan", "/tmp", "--in-flight"]):
             with self.subTest(args=args):
                 result = run_cli(*args)
                 self.assertEqual(result.returncode, 2)

@@ -258,6 +258,51 @@ TEST_F(ScanIndexTest, MemberPathJoinsFolderKeyAndName)
     EXPECT_EQ(MemberPath(bare, *group, GroupMember::ForFolder(1)), "/tmp/vmlinuz");
 }
 
+// Walkers add members in any order; afterwards they stand in the byte order of their full paths, where a folder
+// that is a prefix of another does not simply go first (its name decides), bytes above 0x7F come after ASCII, and
+// a member without a folder entry goes last.
+TEST_F(ScanIndexTest, MembersAreSortedByTheirFullPaths)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> addedFolders;
+        std::vector<std::string> expectedPaths;
+    };
+    const Case cases[]{
+        {"plain", {"/r/c/", "/r/a/", "/r/b/"}, {"/r/a/x.txt", "/r/b/x.txt", "/r/c/x.txt"}},
+        {"a folder inside another", {"/r/a/", "/r/a/b/", "/r/a/z/"}, {"/r/a/b/x.txt", "/r/a/x.txt", "/r/a/z/x.txt"}},
+        {"unsigned bytes", {"/r/\xc3\xa9/", "/r/e/", "/r/E/"}, {"/r/E/x.txt", "/r/e/x.txt", "/r/\xc3\xa9/x.txt"}},
+        {"a folder without its slash", {"/r/b/", "/r/a"}, {"/r/a/x.txt", "/r/b/x.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearIndex(index);
+        for (const std::string& folder : c.addedFolders)
+            Add(folder, "x.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+        SortMembersByPath(index);
+        const DuplicateGroup* group = index.groups.Find("x.txt");
+        ASSERT_NE(group, nullptr);
+        std::vector<std::string> paths;
+        for (const GroupMember member : group->members)
+            paths.push_back(MemberPath(index, *group, member).value_or("?"));
+        EXPECT_EQ(paths, c.expectedPaths);
+    }
+
+    ClearIndex(index);
+    Add("/r/b/", "y.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    Add("/r/a/", "y.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    DuplicateGroup* group = index.groups.Find("y.txt");
+    ASSERT_NE(group, nullptr);
+    group->members.push_back(GroupMember::ForFolder(99)); // no such folder
+    group->members[0].SetChecked(true);
+    SortMembersByPath(index);
+    ASSERT_EQ(group->members.size(), 3u);
+    EXPECT_EQ(MemberPath(index, *group, group->members[0]), "/r/a/y.txt");
+    EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/r/b/y.txt");
+    EXPECT_TRUE(group->members[1].IsChecked()) << "a member keeps its flags when it moves";
+    EXPECT_EQ(group->members[2].FolderId(), 99);
+}
+
 TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndThePathFirstInByteOrderOnEqualTimes)
 {
     const ZoneGuard utc("UTC");

@@ -28,9 +28,16 @@ std::string sameBirthName;
 std::int64_t birthSecondsByFolder[2]{};
 std::string birthFolderNames[2];
 
+// A walker opens a folder by its name in its open parent, or by its whole path ("/.../name/") when another
+// walker handed it over.
+bool NamesFolder(std::string_view path, const std::string& name)
+{
+    return path == name || path.ends_with("/" + name + "/");
+}
+
 int LockingOpenAt(int dirFd, const char* path, int flags)
 {
-    if (!lockedFolderName.empty() && path == lockedFolderName) {
+    if (!lockedFolderName.empty() && NamesFolder(path, lockedFolderName)) {
         errno = EACCES;
         return -1;
     }

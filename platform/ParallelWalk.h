@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/DirectoryWalker.h"
+#include "platform/OpenFolderBudget.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// One folder tree walked by several walkers at once, so that one root keeps several folder listings and status
+// queries in flight: the disk or the file server serves them side by side, and the processor's cores share
+// the work. The first walker starts at the root on the calling thread; each of the others runs on a helper
+// thread of its own, started only once a folder waits that no idle walker can take, and takes folders from a
+// queue shared by the walk. A walker that meets a folder to enter hands it to that queue while it holds fewer
+// folders than there are helpers, and enters it itself otherwise.
+//
+// Each walker reports to its own visitor on its own thread, so a visitor needs no lock for its own state; what
+// the visitors share, they must guard. The walk reaches the same entries as one DirectoryWalker, only in another
+// order, with the same rules for vanished, replaced and unreadable folders, and every walker takes its
+// descriptors from the one budget. When any visitor ends the walk (false from OnEntry or OnUnreadableFolder,
+// or true from StopRequested while it waits for descriptors), every walker ends after its current entry.
+// OnRootOpened goes to the first visitor only, before any other visitor hears of an entry.
+class ParallelWalk
+{
+public:
+    // `budget` defaults to the process's one; `maxOpenFolders` is each walker's own cap.
+    explicit ParallelWalk(std::size_t maxOpenFolders = DirectoryWalker::DefaultMaxOpenFolders,
+                          OpenFolderBudget* budget = nullptr);
+
+    // One walker per visitor (at least one); the helpers are joined before it returns. An exception thrown by
+    // any visitor ends the walk and is thrown again here once every walker has stopped.
+    WalkOutcome Walk(const std::string& rootPath, const std::vector<WalkVisitor*>& visitors);
+
+private:
+    std::size_t maxOpenFolders;
+    OpenFolderBudget* budget;
+};
+
+} // namespace platform
