@@ -54,22 +54,31 @@ int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
     return 0;
 }
 
+namespace
+{
+
+// Adds one group's figures to its category's when it has a duplicate left; says whether it had.
+bool AddGroupFigures(CategoryFigures& figures, const DuplicateGroup& group)
+{
+    const GroupFigures left = ComputeGroupFigures(group);
+    if (!left.HasDuplicates())
+        return false;
+    figures.groups = AddCount(figures.groups, 1);
+    figures.duplicates = AddCount(figures.duplicates, static_cast<std::size_t>(left.duplicates));
+    figures.bytes += left.allBytes;
+    figures.spaceToFree += left.spaceToFree;
+    return true;
+}
+
+} // namespace
+
 CategoryFigures ComputeCategoryFigures(const GroupIndex& groups, int categoryIndex)
 {
     CategoryFigures result;
     if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
         return result;
-    groups.ForEach([&](const DuplicateGroup& group) {
-        if (group.category != categoryIndex)
-            return;
-        const GroupFigures figures = ComputeGroupFigures(group);
-        if (!figures.HasDuplicates())
-            return;
-        result.groups = AddCount(result.groups, 1);
-        result.duplicates = AddCount(result.duplicates, static_cast<std::size_t>(figures.duplicates));
-        result.bytes += figures.allBytes;
-        result.spaceToFree += figures.spaceToFree;
-    });
+    groups.ForEachInCategoryInKeyOrder(categoryIndex,
+                                       [&result](const DuplicateGroup& group) { AddGroupFigures(result, group); });
     return result;
 }
 
@@ -80,15 +89,9 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
         return std::nullopt;
 
     CategoryDuplicates result;
-    groups.ForEachInCategoryInKeyOrder(categoryIndex, [&](const DuplicateGroup& group) {
-        const GroupFigures figures = ComputeGroupFigures(group);
-        if (!figures.HasDuplicates())
-            return;
-        result.groups = AddCount(result.groups, 1);
-        result.duplicates = AddCount(result.duplicates, static_cast<std::size_t>(figures.duplicates));
-        result.bytes += figures.allBytes;
-        result.spaceToFree += figures.spaceToFree;
-        result.rows.push_back(&group);
+    groups.ForEachInCategoryInKeyOrder(categoryIndex, [&result](const DuplicateGroup& group) {
+        if (AddGroupFigures(result, group))
+            result.rows.push_back(&group);
     });
 
     FileCategory& entry = table[categoryIndex];

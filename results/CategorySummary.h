@@ -34,9 +34,7 @@ struct CategoryFigures {
 // Zeros for an index outside 0..127.
 CategoryFigures ComputeCategoryFigures(const GroupIndex& groups, int categoryIndex);
 
-struct CategoryDuplicates {
-    std::int32_t groups = 0, duplicates = 0;
-    std::uint64_t bytes = 0, spaceToFree = 0;
+struct CategoryDuplicates : CategoryFigures {
     std::vector<const DuplicateGroup*> rows; // the category's groups with a duplicate left, in key order
     std::string summaryLine;
 };

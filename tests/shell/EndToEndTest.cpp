@@ -18,6 +18,8 @@
 #include "shell/CommandSet.h"
 #include "shell/ContentCheckCommand.h"
 
+#include "ResultListHelpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -64,33 +66,8 @@ QStringList Lines(OutputLogModel* model)
     return lines;
 }
 
-bool RowsEnded(const QTreeWidget* list)
-{
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const QString state = list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn);
-        if (state != QLatin1String("COMPLETED"))
-            return false;
-    }
-    return list->topLevelItemCount() > 0;
-}
 
-int RowWithKey(const CListBoxCategories* list, int key)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->ItemKey(row) == key)
-            return row;
-    }
-    return -1;
-}
 
-int RowOfGroup(const CListBoxCategories* list, const std::string& name)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->ItemFileName(row) == name)
-            return row;
-    }
-    return -1;
-}
 
 // "Delete All Duplicates" with the deletion confirmed and the new scan afterwards declined.
 void DeleteAllDuplicatesConfirmed(CMainFrame& frame)

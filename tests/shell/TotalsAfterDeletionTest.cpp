@@ -20,6 +20,8 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 
+#include "ResultListHelpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -56,32 +58,8 @@ void WriteFile(const QString& path, const QByteArray& content)
     QTest::qWait(15); // creation times a few milliseconds apart decide the originals
 }
 
-bool RowsEnded(const QTreeWidget* list)
-{
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        if (list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn) != QLatin1String("COMPLETED"))
-            return false;
-    }
-    return list->topLevelItemCount() > 0;
-}
 
-int RowWithKey(const CListBoxCategories* list, int key)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->ItemKey(row) == key)
-            return row;
-    }
-    return -1;
-}
 
-int RowOfGroup(const CListBoxCategories* list, const std::string& name)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->ItemFileName(row) == name)
-            return row;
-    }
-    return -1;
-}
 
 // Line `line` (0 = title) of a row's text.
 QString RowLine(const CListBoxCategories* list, int row, int line)
