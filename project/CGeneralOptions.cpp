@@ -1,6 +1,7 @@
 #include "project/CGeneralOptions.h"
 
 #include "project/ScanExclusions.h"
+#include "scan/RootScanner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +65,7 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
       deleteOnlyIdenticalBox(
           MakeBox(IdDeleteOnlyIdentical, tr("Delete only duplicates identical to their original"), this)),
       moveToTrashBox(MakeBox(IdMoveToTrash, tr("Move deleted files to the Trash"), this)),
-      patternsEdit(new QLineEdit(this)), minimumSizeSpin(new QSpinBox(this))
+      patternsEdit(new QLineEdit(this)), minimumSizeSpin(new QSpinBox(this)), foldersInFlightSpin(new QSpinBox(this))
 {
     setWindowTitle(tr("General Options"));
     // "Delete All Duplicates" always asks, so its question cannot be switched off here.
@@ -96,6 +97,23 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
     form->addRow(tr("Folders not to enter:"), patternsEdit);
     form->addRow(tr("Smallest file to scan:"), minimumSizeSpin);
     layout->addWidget(exclusions);
+
+    auto* speed = new QGroupBox(tr("Scan Speed"), this);
+    speed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* speedForm = new QFormLayout(speed);
+    foldersInFlightSpin->setObjectName(QStringLiteral("foldersInFlight"));
+    foldersInFlightSpin->setRange(AutomaticFoldersInFlight, static_cast<int>(MaxFoldersInFlight));
+    // The lowest value reads as a word: 0 folders at once would mean no scan at all.
+    foldersInFlightSpin->setSpecialValueText(tr("Automatic"));
+    foldersInFlightSpin->setAccessibleName(tr("Folders read at once per drive or folder"));
+    foldersInFlightSpin->setToolTip(
+        tr("How many folders of each drive or folder are read at the same time. Network shares scan faster with "
+           "more, because every read waits on the network. Automatic reads %1 at once on network file systems "
+           "(NFS, SMB, SSHFS) and %2 on local disks.")
+            .arg(NetworkFoldersInFlight)
+            .arg(DefaultFoldersInFlight));
+    speedForm->addRow(tr("Folders read at once per drive or folder:"), foldersInFlightSpin);
+    layout->addWidget(speed);
     layout->addStretch();
 }
 
@@ -121,6 +139,7 @@ void CGeneralOptions::SetBoxesFromFlags()
     moveToTrashBox->setChecked(moveToTrash);
     patternsEdit->setText(excludedFolderPatterns.join(QStringLiteral("; ")));
     minimumSizeSpin->setValue(minimumFileSize);
+    foldersInFlightSpin->setValue(foldersInFlight);
 }
 
 void CGeneralOptions::ReadBoxesIntoFlags()
@@ -135,4 +154,5 @@ void CGeneralOptions::ReadBoxesIntoFlags()
     moveToTrash = moveToTrashBox->isChecked();
     excludedFolderPatterns = ParseExclusionPatterns(patternsEdit->text());
     minimumFileSize = minimumSizeSpin->value();
+    foldersInFlight = foldersInFlightSpin->value();
 }

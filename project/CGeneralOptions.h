@@ -46,9 +46,12 @@ public:
     bool moveToTrash = false;
     QStringList excludedFolderPatterns;
     int minimumFileSize = 0;
+    // 0 stands for "Automatic": each drive's or folder's file system decides.
+    int foldersInFlight = 0;
 
     QLineEdit* exclusionsEdit() const { return patternsEdit; }
     QSpinBox* minimumSizeBox() const { return minimumSizeSpin; }
+    QSpinBox* foldersInFlightBox() const { return foldersInFlightSpin; }
 
 private:
     QCheckBox* showProductTourBox;
@@ -61,4 +64,5 @@ private:
     QCheckBox* moveToTrashBox;
     QLineEdit* patternsEdit;
     QSpinBox* minimumSizeSpin;
+    QSpinBox* foldersInFlightSpin;
 };

@@ -50,6 +50,7 @@ void CMyPropertySheet::ReadOptions()
     page->moveToTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
     page->excludedFolderPatterns = StoredExclusionPatterns();
     page->minimumFileSize = StoredMinimumFileSize();
+    page->foldersInFlight = StoredFoldersInFlight();
     // "Delete All Duplicates" always asks, whatever its stored value says.
     page->hideDeleteAll = false;
 }
@@ -66,6 +67,7 @@ void CMyPropertySheet::WriteOptions()
     WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), page->deleteOnlyIdentical ? 1 : 0);
     WriteSetting(QStringLiteral("MoveToTrash"), page->moveToTrash ? 1 : 0);
     StoreExclusions(page->excludedFolderPatterns, page->minimumFileSize);
+    StoreFoldersInFlight(page->foldersInFlight);
 }
 
 void CMyPropertySheet::accept()

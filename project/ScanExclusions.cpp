@@ -1,6 +1,7 @@
 #include "project/ScanExclusions.h"
 
 #include "project/Settings.h"
+#include "scan/RootScanner.h"
 
 #include <QFile>
 
@@ -11,6 +12,12 @@ namespace
 
 const QString PatternsKey = QStringLiteral("ExcludedFolderPatterns");
 const QString MinimumSizeKey = QStringLiteral("MinimumFileSize");
+const QString FoldersInFlightKey = QStringLiteral("FoldersInFlight");
+
+bool IsFoldersInFlight(int count)
+{
+    return count >= AutomaticFoldersInFlight && count <= static_cast<int>(MaxFoldersInFlight);
+}
 
 } // namespace
 
@@ -39,6 +46,18 @@ void StoreExclusions(const QStringList& patterns, int minimumFileSize)
 {
     WriteStringSetting(PatternsKey, patterns.join(QStringLiteral(";")));
     WriteSetting(MinimumSizeKey, std::max(0, minimumFileSize));
+}
+
+int StoredFoldersInFlight()
+{
+    // A hand-edited count the walk would not take means nothing we wrote; the file system decides then.
+    const int count = ReadSetting(FoldersInFlightKey, AutomaticFoldersInFlight);
+    return IsFoldersInFlight(count) ? count : AutomaticFoldersInFlight;
+}
+
+void StoreFoldersInFlight(int count)
+{
+    WriteSetting(FoldersInFlightKey, IsFoldersInFlight(count) ? count : AutomaticFoldersInFlight);
 }
 
 ScanFilters StoredScanFilters()

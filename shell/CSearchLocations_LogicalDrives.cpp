@@ -476,6 +476,7 @@ void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)
     const bool overLimit = row >= MaxScanRows || workerTable->size() >= WorkerTable::Capacity;
     // Read for every folder: General Options may change them while the dialog stays open.
     workerTable->SetScanFilters(StoredScanFilters());
+    workerTable->SetFoldersInFlight(static_cast<std::uint32_t>(StoredFoldersInFlight()));
     EmptyIndexOnce();
     if (workerTable->StartRootWorker(row, path.toStdString(), rowId, rowSink))
         return;

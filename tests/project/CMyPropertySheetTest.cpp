@@ -3,11 +3,12 @@
 #include "project/CGeneralOptions.h"
 #include "project/Settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QMap>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTest>
 
@@ -72,6 +73,9 @@ private slots:
     void okWritesEveryOptionInOrder_data();
     void okWritesEveryOptionInOrder();
     void exclusionsAreKeptAsTyped();
+    void foldersInFlightRoundTrips_data();
+    void foldersInFlightRoundTrips();
+    void foldersInFlightIsReachedByTab();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -151,23 +155,30 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
     QTest::addColumn<BoxStates>("clicks"); // box id -> state to set before OK
     QTest::addColumn<QStringList>("expectedWrites");
 
-    QTest::newRow("empty store, unchanged")
-        << Values{} << BoxStates{}
-        << QStringList{
-               QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
-               QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=0"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
-               QStringLiteral("MinimumFileSize=0")};
-    QTest::newRow("every box flipped")
-        << Values{}
-        << BoxStates{{1085, true}, {1086, true}, {1054, false}, {1088, false}, {1089, true}, {1090, true}, {1091, true}}
-        << QStringList{
-               QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=1"),
-               QStringLiteral("DoNotShowAgain_DeleteAllSelected=1"), QStringLiteral("ShowProductTour=1"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=1"), QStringLiteral("RestartScan=1"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=1"), QStringLiteral("MoveToTrash=1"),
-               QStringLiteral("MinimumFileSize=0")};
+    QTest::newRow("empty store, unchanged") << Values{} << BoxStates{}
+                                            << QStringList{QStringLiteral("DoNotShowAgain_DeleteAll=0"),
+                                                           QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
+                                                           QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"),
+                                                           QStringLiteral("ShowProductTour=0"),
+                                                           QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"),
+                                                           QStringLiteral("RestartScan=0"),
+                                                           QStringLiteral("DeleteOnlyIdenticalCopies=0"),
+                                                           QStringLiteral("MoveToTrash=0"),
+                                                           QStringLiteral("MinimumFileSize=0"),
+                                                           QStringLiteral("FoldersInFlight=0")};
+    QTest::newRow("every box flipped") << Values{}
+                                       << BoxStates{{1085, true}, {1086, true}, {1054, false}, {1088, false},
+                                                    {1089, true}, {1090, true}, {1091, true}}
+                                       << QStringList{QStringLiteral("DoNotShowAgain_DeleteAll=0"),
+                                                      QStringLiteral("DoNotShowAgain_DeleteSelected=1"),
+                                                      QStringLiteral("DoNotShowAgain_DeleteAllSelected=1"),
+                                                      QStringLiteral("ShowProductTour=1"),
+                                                      QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=1"),
+                                                      QStringLiteral("RestartScan=1"),
+                                                      QStringLiteral("DeleteOnlyIdenticalCopies=1"),
+                                                      QStringLiteral("MoveToTrash=1"),
+                                                      QStringLiteral("MinimumFileSize=0"),
+                                                      QStringLiteral("FoldersInFlight=0")};
     // A confirmation switched off from its own dialog comes back once its box is checked again.
     QTest::newRow("question restored") << Values{{QStringLiteral("DoNotShowAgain_DeleteSelected"), 1},
                                                  {QStringLiteral("DoNotShowAgain_DeleteAll"), 1},
@@ -179,17 +190,23 @@ void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
                                                       QStringLiteral("ShowProductTour=0"),
                                                       QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"),
                                                       QStringLiteral("RestartScan=1"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
-               QStringLiteral("MinimumFileSize=0")};
+                                                      QStringLiteral("DeleteOnlyIdenticalCopies=0"),
+                                                      QStringLiteral("MoveToTrash=0"),
+                                                      QStringLiteral("MinimumFileSize=0"),
+                                                      QStringLiteral("FoldersInFlight=0")};
     // The main frame reads this one with default 1; OK writes the 0 the dialog showed.
     QTest::newRow("first start ends the automatic scan dialog")
         << Values{} << BoxStates{{1085, true}}
-        << QStringList{
-               QStringLiteral("DoNotShowAgain_DeleteAll=0"),         QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
-               QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"), QStringLiteral("ShowProductTour=1"),
-               QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"), QStringLiteral("RestartScan=0"),
-               QStringLiteral("DeleteOnlyIdenticalCopies=0"), QStringLiteral("MoveToTrash=0"),
-               QStringLiteral("MinimumFileSize=0")};
+        << QStringList{QStringLiteral("DoNotShowAgain_DeleteAll=0"),
+                       QStringLiteral("DoNotShowAgain_DeleteSelected=0"),
+                       QStringLiteral("DoNotShowAgain_DeleteAllSelected=0"),
+                       QStringLiteral("ShowProductTour=1"),
+                       QStringLiteral("ShowFoldersAndDrivesDlgOnStartup=0"),
+                       QStringLiteral("RestartScan=0"),
+                       QStringLiteral("DeleteOnlyIdenticalCopies=0"),
+                       QStringLiteral("MoveToTrash=0"),
+                       QStringLiteral("MinimumFileSize=0"),
+                       QStringLiteral("FoldersInFlight=0")};
 }
 
 void CMyPropertySheetTest::okWritesEveryOptionInOrder()
@@ -244,6 +261,76 @@ void CMyPropertySheetTest::exclusionsAreKeptAsTyped()
     // Emptied again: nothing left out.
     StoreExclusions({}, 0);
     QVERIFY(StoredScanFilters().Empty());
+}
+
+void CMyPropertySheetTest::foldersInFlightRoundTrips_data()
+{
+    QTest::addColumn<QVariant>("stored"); // written to the store as is; invalid: nothing stored
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed"); // typed over the field before OK
+    QTest::addColumn<int>("written");
+
+    QTest::newRow("nothing stored is Automatic") << QVariant() << QStringLiteral("Automatic") << QString() << 0;
+    QTest::newRow("Automatic to 1") << QVariant(0) << QStringLiteral("Automatic") << QStringLiteral("1") << 1;
+    QTest::newRow("1 to 32") << QVariant(1) << QStringLiteral("1") << QStringLiteral("32") << 32;
+    QTest::newRow("32 back to Automatic by typing 0")
+        << QVariant(32) << QStringLiteral("32") << QStringLiteral("0") << 0;
+    QTest::newRow("more than the field takes") << QVariant(33) << QStringLiteral("Automatic") << QString() << 0;
+    QTest::newRow("far beyond, then 8 typed")
+        << QVariant(1000) << QStringLiteral("Automatic") << QStringLiteral("8") << 8;
+    QTest::newRow("negative") << QVariant(-4) << QStringLiteral("Automatic") << QString() << 0;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("eight")) << QStringLiteral("Automatic") << QString() << 0;
+}
+
+// The field shows what the store holds (anything the walk would not take as Automatic) and OK stores what it
+// shows; the window's next scan reads the same value back.
+void CMyPropertySheetTest::foldersInFlightRoundTrips()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(int, written);
+
+    if (stored.isValid()) {
+        QSettings store = RawStore();
+        store.setValue(QStringLiteral("Workspace/FoldersInFlight"), stored);
+        store.sync();
+    }
+    {
+        CMyPropertySheet sheet(nullptr);
+        QSpinBox* field = sheet.generalOptions()->foldersInFlightBox();
+        QCOMPARE(field->text(), shown);
+        if (!typed.isEmpty()) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        sheet.accept();
+    }
+    QCOMPARE(ReadSetting(QStringLiteral("FoldersInFlight"), -1), written);
+    QCOMPARE(StoredFoldersInFlight(), written);
+
+    const CMyPropertySheet again(nullptr);
+    QCOMPARE(again.generalOptions()->foldersInFlightBox()->value(), written);
+}
+
+// The field is on the page's Tab chain and says what it is to a screen reader.
+void CMyPropertySheetTest::foldersInFlightIsReachedByTab()
+{
+    CMyPropertySheet sheet(nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QSpinBox* field = sheet.generalOptions()->foldersInFlightBox();
+    QVERIFY(!field->accessibleName().isEmpty());
+    QVERIFY(field->toolTip().contains(QStringLiteral("network")));
+    sheet.generalOptions()->minimumSizeBox()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sheet.generalOptions()->minimumSizeBox()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->value(), 1);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(field->text(), QStringLiteral("Automatic"));
+    sheet.reject();
 }
 
 void CMyPropertySheetTest::cancelWritesNothing_data()

@@ -196,6 +196,7 @@ private slots:
     void rowBeyondWorkerLimitSaysSo();
     void rootFailuresReachOutputPane();
     void exclusionsLeaveOutAndSaySo();
+    void foldersInFlightReachEachRoot();
     void foldersKeepTheirBytes();
     void placementIsKept();
     void closingWhileEightRootsScan_data();
@@ -428,6 +429,40 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
     QVERIFY(lines.contains("1 files smaller than 2 bytes left out of " + TreePath("ex/") + "."));
     sheet.reject();
     StoreExclusions({}, 0);
+}
+
+// The General Options count of folders read at once goes to every folder added, as stored when it is added:
+// General Options may change it while the dialog stays open.
+void ScanSheetTest::foldersInFlightReachEachRoot()
+{
+    const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
+    CMainFrame frame;
+    frame.CancelStartupSequence();
+    CPropertySheetScan sheet(&frame);
+    sheet.show();
+    CSearchLocations_LogicalDrives* page = sheet.page();
+    QVERIFY(WaitForLoad(page));
+
+    const QList<QPair<QString, int>> added{
+        {QStringLiteral("a"), AutomaticFoldersInFlight}, {QStringLiteral("many"), 1}, {QStringLiteral("b"), 32}};
+    for (const auto& [folder, count] : added) {
+        StoreFoldersInFlight(count);
+        dialogs->folders << TreePath(folder);
+        page->AddAdditionalFolder();
+    }
+    QTreeWidget* list = page->foldersList();
+    QTRY_VERIFY_WITH_TIMEOUT(AllRowsEnded(list), 10000);
+    const WorkerTable& workers = page->workers();
+    QCOMPARE(workers.size(), std::size_t(added.size()));
+    for (int i = 0; i < added.size(); ++i) {
+        QCOMPARE(workers.root(static_cast<std::size_t>(i)).path, (TreePath(added[i].first) + '/').toStdString());
+        QCOMPARE(workers.root(static_cast<std::size_t>(i)).foldersInFlight,
+                 static_cast<std::uint32_t>(added[i].second));
+        QCOMPARE(Status(list, i), QStringLiteral("COMPLETED"));
+    }
+    // Whatever the count, a root finds all it holds.
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("8"));
+    sheet.accept();
 }
 
 void ScanSheetTest::overlappingFoldersAreRefused_data()
