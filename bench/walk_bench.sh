@@ -12,8 +12,8 @@ fi
 trees=${FERRULO_BENCH_DIR:-/tmp/ferrulo-bench}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERRULO_WITH_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench --target ferrulo-cli >/dev/null
-for spec in "one 200000 1" "a 100000 2" "b 100000 3"; do
-    set -- $spec
+for entry in "one 200000 1" "a 100000 2" "b 100000 3"; do
+    set -- $entry
     [ -d "$trees/$1" ] || python3 bench/make_tree.py --out "$trees/$1" --files "$2" --seed "$3"
 done
 python3 bench/walk_bench.py --cli build-bench/cli/ferrulo-cli --one "$trees/one" --two "$trees/a" "$trees/b" "$@"
