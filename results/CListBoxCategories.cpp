@@ -96,7 +96,7 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         // Screen readers and copying get the visible lines, without the weight marker.
-        const QStringList fields = SplitRowText(row->text);
+        const QStringList fields = SplitRowText(row->Text());
         QStringList lines;
         for (int i = 0; i < 3; ++i) {
             if (!fields[i].trimmed().isEmpty())
@@ -109,11 +109,11 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DecorationRole:
         // An extension alone (".zip") names a hidden file without one; the type is that of a file bearing it.
-        return CSystemImageList::IconForFileName(row->iconSource.startsWith(QLatin1Char('.'))
-                                                     ? QStringLiteral("file") + row->iconSource
-                                                     : row->iconSource);
+        return CSystemImageList::IconForFileName(row->IconSource().startsWith(QLatin1Char('.'))
+                                                     ? QStringLiteral("file") + row->IconSource()
+                                                     : row->IconSource());
     case static_cast<int>(ListRole::RowText):
-        return row->text;
+        return row->Text();
     case static_cast<int>(ListRole::Key):
         return row->hasRecord ? QVariant(row->record.key) : QVariant();
     case static_cast<int>(ListRole::FileName):
@@ -212,7 +212,7 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
     const ListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return layout;
-    const QStringList fields = SplitRowText(row->text);
+    const QStringList fields = SplitRowText(row->Text());
     const int reduction = list->fontSizeReduction;
     const QRect rowRect = option.rect;
     const QSize iconSize = list->IconSize();
@@ -432,15 +432,31 @@ int CListBoxCategories::AddItem(int key, const QString& title, const QString& ic
     return row;
 }
 
+void ListRow::MakePendingText() const
+{
+    if (!textPending)
+        return;
+    textPending = false;
+    const QString title = DisplayFileName(fileName);
+    // The same text an eager row gets: title, line 2 with its trailing blank, and an empty line 3.
+    text = title % QLatin1Char('\n') % pendingLine2 % QLatin1Char(' ') % QLatin1Char('\n');
+    iconSource = title;
+    pendingLine2 = QString();
+}
+
 ListRow CListBoxCategories::MakeFileRow(std::string_view fileName, const QString& textA, const QString& textB,
                                         const QString& textC, int checked, int total, int groupOriginalChecked,
                                         int categoryOriginalsChecked)
 {
     ListRow row;
-    const QString title = DisplayFileName(fileName);
-    row.text = title % QLatin1Char('\n') % textA % QLatin1Char(' ') % textB % QLatin1Char('\n') % textC;
     row.fileName.assign(fileName);
-    row.iconSource = title;
+    if (textB.isEmpty() && textC.isEmpty()) {
+        row.SetPendingFileText(textA);
+    } else {
+        const QString title = DisplayFileName(fileName);
+        row.SetText(title % QLatin1Char('\n') % textA % QLatin1Char(' ') % textB % QLatin1Char('\n') % textC);
+        row.SetIconSource(title);
+    }
     row.record.checked = checked;
     row.record.total = total;
     row.record.groupOriginalChecked = groupOriginalChecked;
@@ -460,8 +476,8 @@ int CListBoxCategories::AddItemWithData(const QString& text, const QString& icon
                                         int groupOriginalChecked, int categoryOriginalsChecked)
 {
     ListRow row;
-    row.text = text;
-    row.iconSource = iconSource;
+    row.SetText(text);
+    row.SetIconSource(iconSource);
     row.record.checked = checked;
     row.record.total = total;
     row.record.groupOriginalChecked = groupOriginalChecked;
@@ -485,7 +501,7 @@ int CListBoxCategories::UpdateCategoryItem(int row, const FileCategory& entry, i
     if (item == nullptr)
         return -1;
     const auto [line2, line3] = CategoryLines(entry);
-    item->text = WeightedRowText(QString::fromStdString(entry.name), line2, line3);
+    item->SetText(WeightedRowText(QString::fromStdString(entry.name), line2, line3));
     item->Record().checked = checked;
     rows->RowChanged(row);
     return 0;
@@ -635,7 +651,7 @@ const ListItemData* CListBoxCategories::ItemData(int row) const
 QString CListBoxCategories::ItemText(int row) const
 {
     const ListRow* item = rows->Row(row);
-    return item != nullptr ? item->text : QString();
+    return item != nullptr ? item->Text() : QString();
 }
 
 std::string CListBoxCategories::ItemFileName(int row) const

@@ -35,11 +35,36 @@ struct ListItemData {
 // group rows the file name as the exact bytes of the index, so that a name that does not decode still finds
 // its group.
 struct ListRow {
-    QString text;
     std::string fileName;
-    QString iconSource; // a file name or an extension whose type chooses the icon
     ListItemData record;
     bool hasRecord = true;
+
+    // The text, fields joined by line feeds. A group row keeps its name's bytes and its second line and makes its
+    // text when first asked: after a scan of a million files a category lists tens of thousands of groups, and
+    // only the rows on screen are ever shown.
+    const QString& Text() const
+    {
+        MakePendingText();
+        return text;
+    }
+    void SetText(QString value)
+    {
+        text = std::move(value);
+        textPending = false;
+    }
+    // A file name or an extension whose type chooses the icon.
+    const QString& IconSource() const
+    {
+        MakePendingText();
+        return iconSource;
+    }
+    void SetIconSource(QString value) { iconSource = std::move(value); }
+    // Title from fileName's bytes, then "secondLine" on line 2 and an empty line 3, made on first use.
+    void SetPendingFileText(QString secondLine)
+    {
+        pendingLine2 = std::move(secondLine);
+        textPending = true;
+    }
 
     // The row's record, made empty first when the row had none.
     ListItemData& Record()
@@ -50,6 +75,14 @@ struct ListRow {
         }
         return record;
     }
+
+private:
+    void MakePendingText() const;
+
+    mutable QString text;
+    mutable QString iconSource;
+    mutable QString pendingLine2;
+    mutable bool textPending = false;
 };
 
 enum class ListRole {
