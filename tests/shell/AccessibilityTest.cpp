@@ -14,6 +14,7 @@
 #include "shell/controls/AccessibleDefaults.h"
 
 #include "GuiTestMain.h"
+#include "WindowTestSupport.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -132,16 +133,6 @@ Walk WalkTree(QWidget* top)
     Walk walk;
     Visit(QAccessible::queryAccessibleInterface(top), QString(), walk);
     return walk;
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    QTest::qWait(15); // creation times apart decide the originals
 }
 
 QAccessibleInterface* InterfaceOf(QObject* object)

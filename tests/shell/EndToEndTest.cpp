@@ -18,7 +18,7 @@
 #include "shell/CommandSet.h"
 #include "shell/ContentCheckCommand.h"
 
-#include "ResultListHelpers.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <array>
 
 #include <sys/stat.h>
@@ -47,15 +48,6 @@ namespace
 
 QStringList chooserAnswers;
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    QTest::qWait(15); // creation times a few milliseconds apart decide the originals
-}
 
 QStringList Lines(OutputLogModel* model)
 {
@@ -123,7 +115,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> tree;
     std::unique_ptr<QTemporaryDir> projectFolder;
-    ScanPageDialogs previousDialogs;
+    std::optional<ScriptedScanDialogs> dialogs;
 };
 
 void EndToEndTest::init()
@@ -149,20 +141,12 @@ void EndToEndTest::init()
                     QFile::encodeName(Path("c/song.mp3")).constData()),
              0);
 
-    ScanPageDialogs injected;
-    injected.chooseFolder = [](QWidget*, const QString&, const QString&) {
-        return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
-    };
-    injected.inform = [](QWidget*, const QString&, const QString&) {};
-    injected.confirm = [](QWidget*, const QString&, const QString&) { return true; };
-    previousDialogs = CSearchLocations_LogicalDrives::SetDialogs(injected);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource([] { return std::vector<DriveInfo>{}; });
+    dialogs.emplace(&chooserAnswers);
 }
 
 void EndToEndTest::cleanup()
 {
-    CSearchLocations_LogicalDrives::SetDialogs(previousDialogs);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource(nullptr);
+    dialogs.reset();
 }
 
 // Drives the modal sheet the way a user would, from inside its own event loop.

@@ -16,6 +16,8 @@
 #include "shell/DirectScan.h"
 #include "shell/controls/CEmptyListCtrl.h"
 
+#include "WindowTestSupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -72,15 +75,6 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    QTest::qWait(15); // creation times a few milliseconds apart decide the originals
-}
 
 void ClearSettings()
 {
@@ -204,7 +198,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> tree;
     std::unique_ptr<QTemporaryDir> projectFolder;
-    ScanPageDialogs previousDialogs;
+    std::optional<ScriptedScanDialogs> dialogs;
     QStringList chosenFolders;
     int chooserCalls = 0;
 };
@@ -223,21 +217,15 @@ void KeyboardRouteTest::init()
 
     chooserCalls = 0;
     chosenFolders.clear();
-    ScanPageDialogs injected;
-    injected.chooseFolder = [this](QWidget*, const QString&, const QString&) {
+    dialogs.emplace([this] {
         ++chooserCalls;
         return chosenFolders.isEmpty() ? QString() : chosenFolders.takeFirst();
-    };
-    injected.inform = [](QWidget*, const QString&, const QString&) {};
-    injected.confirm = [](QWidget*, const QString&, const QString&) { return true; };
-    previousDialogs = CSearchLocations_LogicalDrives::SetDialogs(injected);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource([] { return std::vector<DriveInfo>{}; });
+    });
 }
 
 void KeyboardRouteTest::cleanup()
 {
-    CSearchLocations_LogicalDrives::SetDialogs(previousDialogs);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource(nullptr);
+    dialogs.reset();
 }
 
 void KeyboardRouteTest::ribbonArrowKeys_data()

@@ -20,7 +20,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandSet.h"
 
-#include "ResultListHelpers.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,15 +49,6 @@ namespace
 
 QStringList chooserAnswers;
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    QTest::qWait(15); // creation times a few milliseconds apart decide the originals
-}
 
 
 
@@ -167,7 +159,7 @@ private:
     std::unique_ptr<QTemporaryDir> tree;
     std::unique_ptr<QTemporaryDir> projectFolder;
     std::unique_ptr<QTemporaryDir> dataHome;
-    ScanPageDialogs previousDialogs;
+    std::optional<ScriptedScanDialogs> dialogs;
 };
 
 void TotalsAfterDeletionTest::init()
@@ -193,20 +185,12 @@ void TotalsAfterDeletionTest::init()
     WriteFile(Path("c/p.jpg"), QByteArray(30, 'p'));
     WriteFile(Path("c/s.mp3"), QByteArray(90, 's'));
 
-    ScanPageDialogs injected;
-    injected.chooseFolder = [](QWidget*, const QString&, const QString&) {
-        return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
-    };
-    injected.inform = [](QWidget*, const QString&, const QString&) {};
-    injected.confirm = [](QWidget*, const QString&, const QString&) { return true; };
-    previousDialogs = CSearchLocations_LogicalDrives::SetDialogs(injected);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource([] { return std::vector<DriveInfo>{}; });
+    dialogs.emplace(&chooserAnswers);
 }
 
 void TotalsAfterDeletionTest::cleanup()
 {
-    CSearchLocations_LogicalDrives::SetDialogs(previousDialogs);
-    CSearchLocations_LogicalDrives::SetDriveInventorySource(nullptr);
+    dialogs.reset();
     qunsetenv("XDG_DATA_HOME");
 }
 
