@@ -204,7 +204,8 @@ public:
         const std::size_t end = categoryStarts[static_cast<std::size_t>(category) + 1];
         for (std::size_t i = categoryStarts[static_cast<std::size_t>(category)]; i < end; ++i) {
             const DuplicateGroup& group = GroupAt(categorySlots[i]);
-            if (group.key.data() != nullptr)
+            // A group of no valid category is kept with category 0's; it is not one of them.
+            if (group.key.data() != nullptr && group.category == category)
                 f(group);
         }
     }

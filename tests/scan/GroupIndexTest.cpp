@@ -185,6 +185,8 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
             group.category = n % 5;
         }
         groups.Erase("b1~1");
+        // A group without a valid category belongs to none of them.
+        groups.FindOrCreate("no-category").category = -3;
         const std::vector<std::string> all = KeysInOrder(groups);
         ASSERT_TRUE(std::is_sorted(all.begin(), all.end()));
         std::size_t visited = 0;
@@ -201,7 +203,7 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
             EXPECT_EQ(walked, expected) << "category " << category;
             visited += walked.size();
         }
-        EXPECT_EQ(visited, groups.size());
+        EXPECT_EQ(visited, groups.size() - 1);
         for (const int outside : {-1, 5, 1000})
             groups.ForEachInCategoryInKeyOrder(outside, [](const DuplicateGroup&) { ADD_FAILURE(); });
 
