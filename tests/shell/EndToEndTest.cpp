@@ -107,7 +107,6 @@ private slots:
 
 private:
     QString Path(const QString& relative) const { return tree->filePath(relative); }
-    void ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
     void CheckRows(CMainFrame& frame, const QList<int>& rows);
     // Runs "Compare Contents" from its ribbon command and waits until the verdicts are in.
@@ -149,35 +148,6 @@ void EndToEndTest::cleanup()
     dialogs.reset();
 }
 
-// Drives the modal sheet the way a user would, from inside its own event loop.
-void EndToEndTest::ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders)
-{
-    bool driven = false;
-    auto* driver = new QTimer(&frame);
-    driver->setInterval(20);
-    connect(driver, &QTimer::timeout, &frame, [&driven, driver, folders] {
-        auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        CSearchLocations_LogicalDrives* page = sheet->page();
-        if (!driven) {
-            driven = true;
-            chooserAnswers = folders;
-            for (int i = 0; i < folders.size(); ++i)
-                page->AddAdditionalFolder();
-            return;
-        }
-        if (RowsEnded(page->foldersList())) {
-            driver->stop();
-            QTest::mouseClick(sheet->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        }
-    });
-    driver->start();
-    frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
-    QVERIFY(driven);
-    QVERIFY(!driver->isActive());
-    QTRY_VERIFY(!frame.showGroupTimer()->isActive());
-}
 
 void EndToEndTest::SelectGroup(CMainFrame& frame, int category, const std::string& name)
 {
@@ -208,7 +178,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    ScanThroughTheDialog(frame, {Path("a"), Path("b"), Path("c")});
+    ScanThroughTheDialog(frame, {Path("a"), Path("b"), Path("c")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
 
@@ -333,7 +303,7 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    ScanThroughTheDialog(frame, {Path("s1"), Path("s2"), Path("s3")});
+    ScanThroughTheDialog(frame, {Path("s1"), Path("s2"), Path("s3")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
     SelectGroup(frame, 7, "plan.txt");
@@ -396,7 +366,7 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    ScanThroughTheDialog(frame, {Path("c1"), Path("c2"), Path("c3")});
+    ScanThroughTheDialog(frame, {Path("c1"), Path("c2"), Path("c3")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
     SelectGroup(frame, 7, "report.txt");
@@ -502,7 +472,7 @@ void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    ScanThroughTheDialog(frame, {Path("r")});
+    ScanThroughTheDialog(frame, {Path("r")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
 

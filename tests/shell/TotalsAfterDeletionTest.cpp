@@ -148,7 +148,6 @@ private slots:
 
 private:
     QString Path(const QString& relative) const { return tree->filePath(relative); }
-    void ScanThroughTheDialog(CMainFrame& frame);
     void SelectCategory(CMainFrame& frame, int category);
     void SelectGroup(CMainFrame& frame, int category, const std::string& name);
     void CheckFiles(CMainFrame& frame, const QStringList& relativePaths);
@@ -194,35 +193,6 @@ void TotalsAfterDeletionTest::cleanup()
     qunsetenv("XDG_DATA_HOME");
 }
 
-// The tree's three folders, scanned through the dialog as a user would, from inside its own event loop.
-void TotalsAfterDeletionTest::ScanThroughTheDialog(CMainFrame& frame)
-{
-    bool driven = false;
-    auto* driver = new QTimer(&frame);
-    driver->setInterval(20);
-    const QStringList folders{Path("a"), Path("b"), Path("c")};
-    connect(driver, &QTimer::timeout, &frame, [&driven, driver, folders] {
-        auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
-        if (sheet == nullptr)
-            return;
-        CSearchLocations_LogicalDrives* page = sheet->page();
-        if (!driven) {
-            driven = true;
-            chooserAnswers = folders;
-            for (int i = 0; i < folders.size(); ++i)
-                page->AddAdditionalFolder();
-            return;
-        }
-        if (RowsEnded(page->foldersList())) {
-            driver->stop();
-            QTest::mouseClick(sheet->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        }
-    });
-    driver->start();
-    frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
-    QVERIFY(driven);
-    QTRY_VERIFY(!frame.showGroupTimer()->isActive());
-}
 
 // A click on the category's row, as the user makes it.
 void TotalsAfterDeletionTest::SelectCategory(CMainFrame& frame, int category)
@@ -429,7 +399,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     frame.CancelStartupSequence();
     frame.resize(1280, 800);
     frame.show();
-    ScanThroughTheDialog(frame);
+    ScanThroughTheDialog(frame, {Path("a"), Path("b"), Path("c")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
     const QString scannedAt = frame.propertiesWnd()->PropertyValue("Current Scan", "Date/Time");
@@ -525,7 +495,7 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     frame.CancelStartupSequence();
     frame.resize(1280, 800);
     frame.show();
-    ScanThroughTheDialog(frame);
+    ScanThroughTheDialog(frame, {Path("a"), Path("b"), Path("c")}, &chooserAnswers);
     if (QTest::currentTestFailed())
         return;
     // Music is chosen before the dialog opens, and chosen again, with the same click, after it was cancelled.

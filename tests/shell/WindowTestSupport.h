@@ -1,17 +1,24 @@
 #pragma once
 
 #include "results/CListBoxCategories.h"
+#include "shell/CMainFrame.h"
+#include "shell/CPropertySheetScan.h"
+#include "shell/CommandIds.h"
 #include "scan/DriveInventory.h"
 #include "shell/CSearchLocations_LogicalDrives.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -92,4 +99,36 @@ inline int RowOfGroup(const _category_list_box::CListBoxCategories* list, const 
             return row;
     }
     return -1;
+}
+
+// Runs "Scan Duplicates" and drives its modal sheet the way a user would, from inside the sheet's own event loop:
+// adds `folders` through the chooser (which takes its answers from `chooserAnswers`, see ScriptedScanDialogs),
+// waits until every row has ended, presses OK and waits for the panes to settle.
+inline void ScanThroughTheDialog(CMainFrame& frame, const QStringList& folders, QStringList* chooserAnswers)
+{
+    bool driven = false;
+    auto* driver = new QTimer(&frame);
+    driver->setInterval(20);
+    QObject::connect(driver, &QTimer::timeout, &frame, [&driven, driver, folders, chooserAnswers] {
+        auto* sheet = qobject_cast<CPropertySheetScan*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        CSearchLocations_LogicalDrives* page = sheet->page();
+        if (!driven) {
+            driven = true;
+            *chooserAnswers = folders;
+            for (int i = 0; i < folders.size(); ++i)
+                page->AddAdditionalFolder();
+            return;
+        }
+        if (RowsEnded(page->foldersList())) {
+            driver->stop();
+            QTest::mouseClick(sheet->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+    });
+    driver->start();
+    frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
+    QVERIFY(driven);
+    QVERIFY(!driver->isActive());
+    QTRY_VERIFY(!frame.showGroupTimer()->isActive());
 }
