@@ -13,6 +13,8 @@ import statistics
 import subprocess
 import time
 
+from compare import find_command as find, run_together
+
 
 def run(command, cold=False):
     if cold:
@@ -21,14 +23,6 @@ def run(command, cold=False):
             caches.write("3\n")
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
-
-
-def run_together(commands):
-    start = time.perf_counter()
-    processes = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for c in commands]
-    for process in processes:
-        process.wait()
     return time.perf_counter() - start
 
 
@@ -41,10 +35,6 @@ def medians(commands, repeats, cold=False):
         for name, command in commands.items():
             times[name].append(run(command, cold))
     return {name: statistics.median(values) for name, values in times.items()}
-
-
-def find(roots):
-    return ["find", *roots, "-xdev", "-type", "f", "-printf", "%f\t%s\t%h\n"]
 
 
 def main():
