@@ -83,14 +83,6 @@ public:
     std::vector<std::string> lines;
 };
 
-class NoFrame : public DeletionFrame
-{
-public:
-    void PruneCategoryList() override {}
-    void ClearCheckCounters() override {}
-    void ZeroScanTotals() override {}
-};
-
 double TimeEngine(const std::string& base, int count)
 {
     ScanIndex index;
@@ -112,12 +104,12 @@ double TimeEngine(const std::string& base, int count)
 
     VectorLog log;
     log.lines.reserve(static_cast<std::size_t>(count) * 2);
-    NoFrame frame;
-    DeletionEngine engine(index, DeletionPanes{&log, nullptr, nullptr, &frame});
+    DeletionEngine engine(index, &log);
     std::size_t progressCalls = 0;
     engine.SetProgressCallback([&progressCalls](const DeletionProgress&) { return ++progressCalls, true; });
     const auto start = Clock::now();
-    const std::int32_t duplicates = engine.ProcessAllDuplicates(DeletionAction::Delete);
+    // Any group stands for the selected one: "Delete All Duplicates" needs one selected.
+    const std::int32_t duplicates = engine.Run(DeletionMode::AllDuplicates, FileName(0)).processed;
     const double seconds = Seconds(Clock::now() - start);
     if (duplicates != count || engine.LastRun().deleted != static_cast<std::size_t>(count))
         std::fprintf(stderr, "engine deleted %zu of %d\n", engine.LastRun().deleted, count);

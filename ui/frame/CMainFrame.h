@@ -13,7 +13,8 @@
 class CIniFile;
 class ContentCheckCommand;
 class ContentVerdictCache;
-class DeletionCommands;
+class DeletionController;
+class DeletionDialogs;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
 class COrlentaDoc;
@@ -109,8 +110,9 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent)>;
     static void SetExportFileChooser(SaveFileChooser chooser);
 
-    // Counts, confirms and runs the three deletion commands; made on first use.
-    DeletionCommands* deletionCommands();
+    // Counts, confirms and runs the three deletion commands; made on first use. The dialogs answer its questions.
+    DeletionController* deletionCommands();
+    DeletionDialogs* deletionDialogs();
 
     // "Compare Contents" (CMainFrameContentCheck.cpp). The verdicts are the window's: the members view's
     // Content column, the export and a deletion that keeps only proven copies all read them.
@@ -222,6 +224,10 @@ private:
     void WireDeletionCommands();
     void ApplyCheckCommand(int command);
     void UpdateDeleteSelectedCommand();
+    // After a deletion run: the rows follow its summary.
+    void ShowDeletionRun();
+    void ApplyDeletionSettings();
+    std::string SelectedGroupForDeletion();
     void WireContentCheck();
     void OnContentCheckFinished(bool cancelled);
     void OnShowGroupTimer();
@@ -264,9 +270,9 @@ private:
     CXtendedSplitterWnd* clientSplitter = nullptr;
     QPointer<CIterationsListFormView> membersWidget;
     QPointer<CIEDemoView> documentationBrowser;
-    class DeletionHost;
-    std::shared_ptr<DeletionHost> deletionHost; // shared: its type is complete only where it is made
-    DeletionCommands* deletion = nullptr;
+    struct DeletionParts;
+    std::shared_ptr<DeletionParts> deletionParts; // shared: its type is complete only where it is made
+    DeletionController* deletion = nullptr;
     std::unique_ptr<ContentVerdictCache> verdictCache;
     ContentCheckCommand* contentCheck = nullptr;
     QLabel* statusLabel = nullptr;

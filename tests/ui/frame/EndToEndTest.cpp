@@ -1,7 +1,7 @@
 // The whole road a user takes: scan a real folder tree through the scan dialog, find the results in the panes,
 // check duplicates, delete them with the confirmations answered, and find the disk as it should be.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
@@ -64,7 +64,7 @@ QStringList Lines(OutputLogModel* model)
 // "Delete All Duplicates" with the deletion confirmed and the new scan afterwards declined.
 void DeleteAllDuplicatesConfirmed(CMainFrame& frame)
 {
-    frame.deletionCommands()->SetDialogRunner([](QDialog& dialog) {
+    frame.deletionDialogs()->SetDialogRunner([](QDialog& dialog) {
         return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
                                                                                    : int(QDialog::Accepted);
     });
@@ -189,7 +189,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(RowWithKey(frame.categoryList(), 3) >= 0);
     QVERIFY(RowWithKey(frame.categoryList(), 7) >= 0);
 
-    DeletionCommands* commands = frame.deletionCommands();
+    DeletionDialogs* commands = frame.deletionDialogs();
     QStringList asked;
     commands->SetDialogRunner([&asked](QDialog& dialog) {
         asked << dialog.objectName();
@@ -483,7 +483,7 @@ void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
     // Deleting elsewhere in the category neither finishes the line-feed group's row nor touches "report".
     SelectGroup(frame, CategoryOf("plan.pdf"), "plan.pdf");
     CheckRows(frame, {1});
-    frame.deletionCommands()->SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    frame.deletionDialogs()->SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
     frame.commands()->action(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES)->trigger();
     QVERIFY(!QFile::exists(Path("r/c/plan.pdf")));
     QVERIFY(RowOfGroup(frame.duplicatesList(), "report\nfinal.pdf") >= 0);

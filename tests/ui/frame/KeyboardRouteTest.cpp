@@ -1,7 +1,7 @@
 // The window by keyboard alone: the ribbon's focus and key tips, the command shortcuts, Delete only where it
 // deletes, the scan dialog's folder list, and the whole job from start to a deleted duplicate by keys only.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
@@ -581,7 +581,7 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
     QVERIFY(frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)->isEnabled());
 
     QStringList asked;
-    frame.deletionCommands()->SetDialogRunner([&asked](QDialog& dialog) {
+    frame.deletionDialogs()->SetDialogRunner([&asked](QDialog& dialog) {
         asked << dialog.objectName();
         return int(QDialog::Rejected);
     });

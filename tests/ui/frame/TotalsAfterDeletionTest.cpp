@@ -2,7 +2,7 @@
 // category rows, the members view's header, the properties pane, the status bar, the badges and the exports.
 // And the panes after the scan dialog was cancelled over existing results.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "project/CIniFile.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
@@ -405,7 +405,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     const QString scannedAt = frame.propertiesWnd()->PropertyValue("Current Scan", "Date/Time");
     QCOMPARE(scannedAt.size(), 24);
 
-    DeletionCommands* commands = frame.deletionCommands();
+    DeletionDialogs* commands = frame.deletionDialogs();
     commands->SetDialogRunner([](QDialog& dialog) {
         return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
                                                                                   : int(QDialog::Accepted);
