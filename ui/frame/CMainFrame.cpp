@@ -16,7 +16,7 @@
 #include "chrome/COutlookBar.h"
 #include "chrome/CRibbonBar.h"
 #include "controls/CXtendedSplitterWnd.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "frame/DesktopLauncher.h"

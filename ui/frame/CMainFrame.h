@@ -11,7 +11,8 @@
 #include <memory>
 
 class CIniFile;
-class ContentCheckCommand;
+class ContentCheckController;
+class ContentCheckProgressDialog;
 class ContentVerdictCache;
 class DeletionController;
 class DeletionDialogs;
@@ -123,7 +124,7 @@ public:
     // Starts comparing the members of the selected group or of every group with duplicates; false when
     // nothing was started (a run is going, or there is nothing to compare: the user is told).
     bool CompareContents(ContentScope scope);
-    ContentCheckCommand* contentCheckCommand() const { return contentCheck; }
+    ContentCheckController* contentCheckCommand() const { return contentCheck; }
     ContentVerdictCache& contentVerdicts() const { return *verdictCache; }
 
     // The selection relay (CMainFrameRelay.cpp).
@@ -274,7 +275,8 @@ private:
     std::shared_ptr<DeletionParts> deletionParts; // shared: its type is complete only where it is made
     DeletionController* deletion = nullptr;
     std::unique_ptr<ContentVerdictCache> verdictCache;
-    ContentCheckCommand* contentCheck = nullptr;
+    ContentCheckController* contentCheck = nullptr;
+    ContentCheckProgressDialog* contentCheckProgress = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

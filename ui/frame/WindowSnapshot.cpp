@@ -18,7 +18,7 @@
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "dialogs/CProductTourDlg.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -239,7 +239,7 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         if (compareContents && frame.scanDuplicates > 0 &&
             frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
             QEventLoop wait;
-            QObject::connect(frame.contentCheckCommand(), &ContentCheckCommand::Finished, &wait, &QEventLoop::quit);
+            QObject::connect(frame.contentCheckCommand(), &ContentCheckController::Finished, &wait, &QEventLoop::quit);
             wait.exec();
         }
         SettleEvents();

@@ -16,7 +16,7 @@
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 
 #include "tests/ui/WindowTestSupport.h"
 
@@ -347,7 +347,7 @@ int CategoryOf(const std::string& name)
 
 void EndToEndTest::CompareContents(CMainFrame& frame)
 {
-    QSignalSpy finished(frame.contentCheckCommand(), &ContentCheckCommand::Finished);
+    QSignalSpy finished(frame.contentCheckCommand(), &ContentCheckController::Finished);
     frame.commands()->action(ID_BUTTON_COMPARE_CONTENTS)->trigger();
     QVERIFY(finished.wait(10000));
 }
