@@ -40,7 +40,8 @@ QProgressDialog* ContentCheckProgressDialog::progressDialog() const
     return dialog;
 }
 
-void ContentCheckProgressDialog::Show(quint64 filesDone, quint64 filesTotal, const QString& currentPath, bool cancelling)
+void ContentCheckProgressDialog::Show(quint64 filesDone, quint64 filesTotal, const QString& currentPath,
+                                      bool cancelling)
 {
     if (!dialog) {
         dialog = new QProgressDialog(dialogParent);
