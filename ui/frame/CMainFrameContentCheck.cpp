@@ -3,6 +3,7 @@
 // a deletion that keeps only proven copies.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
@@ -63,12 +64,12 @@ void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
 
 void CMainFrame::WireContentCheck()
 {
-    contentCheck = new ContentCheckController(TheScanIndex(), *verdictCache, this);
+    contentCheck = new ContentCheckController(session().index(), contentVerdicts(), this);
     // The progress dialog goes before the results are shown.
     contentCheckProgress = new ContentCheckProgressDialog(*contentCheck, this, this);
     connect(contentCheck, &ContentCheckController::Finished, this, &CMainFrame::OnContentCheckFinished);
     if (CIterationsListFormView* view = membersView()) {
-        ContentVerdictCache* cache = verdictCache.get();
+        ContentVerdictCache* cache = &contentVerdicts();
         view->SetContentLookup([cache](const std::string& original, const std::string& duplicate) {
             return cache->StateFor(original, duplicate);
         });
@@ -81,7 +82,7 @@ void CMainFrame::OnCompareContents()
         return;
     const std::string selectedName =
         duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
-    const DuplicateGroup* selected = selectedName.empty() ? nullptr : TheScanIndex().groups.Find(selectedName);
+    const DuplicateGroup* selected = selectedName.empty() ? nullptr : session().index().groups.Find(selectedName);
     ContentScope scope = ContentScope::AllGroups;
     if (selected != nullptr && HasUndeletedDuplicate(*selected))
         scope = ScopeChooser() ? ScopeChooser()(this) : AskForScope(this);

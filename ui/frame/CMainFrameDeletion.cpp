@@ -2,6 +2,7 @@
 // its questions, and the frame shows each run's summary in its panes.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "controllers/DeletionController.h"
 #include "frame/DeletionDialogs.h"
@@ -66,7 +67,7 @@ DeletionController* CMainFrame::deletionCommands()
 {
     if (!deletion) {
         deletionParts = std::make_shared<DeletionParts>(*this);
-        deletion = new DeletionController(TheScanIndex(), contentVerdicts(), deletionParts->dialogs, this);
+        deletion = new DeletionController(session().index(), contentVerdicts(), deletionParts->dialogs, this);
         deletion->SetLog(&deletionParts->log);
         // After a deletion the rows, the figures, the badges and the command's own state follow what is left.
         connect(deletion, &DeletionController::DeletionFinished, this, &CMainFrame::ShowDeletionRun);
@@ -94,7 +95,7 @@ void CMainFrame::ShowDeletionRun()
     const DeletionRunSummary& run = deletion->LastRun();
     if (run.status != DeletionRunStatus::Ran)
         return;
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = session().index();
     if (CIterationsListFormView* view = membersView()) {
         switch (run.members) {
         case SelectedMembersChange::None:

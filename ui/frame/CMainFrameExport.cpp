@@ -1,6 +1,7 @@
 // "Export Results...": the results as they stand, deletions included, to a CSV, JSON or HTML file.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "controllers/ExportController.h"
 #include "panes/COutputWnd.h"
@@ -36,7 +37,7 @@ void CMainFrame::OnExportResults()
     if (path.isEmpty())
         return;
     const ExportOutcome outcome =
-        ExportController(TheScanIndex(), contentVerdicts()).Export(QFile::encodeName(path).toStdString());
+        ExportController(session().index(), contentVerdicts()).Export(QFile::encodeName(path).toStdString());
     if (outcome.status == ExportStatus::UnknownFormat) {
         QMessageBox::warning(this, tr("Export Results"),
                              tr("Choose a file name that ends in .csv, .json or .html: the ending decides the "
