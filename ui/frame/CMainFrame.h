@@ -21,6 +21,7 @@ class CPropertiesWnd;
 class CommandSet;
 class COutlookBar;
 class COutputWnd;
+class CPropertySheetScan;
 class CRibbonBar;
 class CXtendedSplitterWnd;
 class QAction;
@@ -101,6 +102,8 @@ public:
     // Runs the scan dialog for "Scan Duplicates" (424) or "Add Folder(s)" (425; the folder chooser opens by
     // itself), then refills the panes from the index.
     void RunScanSheet(int commandId);
+    // The scan dialog over the window's index, log and project file; OK stores its totals here. The caller owns it.
+    CPropertySheetScan* NewScanSheet();
     // The scan dialog's totals after OK: kept here and passed on to the panes that show them.
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
     // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.

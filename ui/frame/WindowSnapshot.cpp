@@ -103,7 +103,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
          [](CMainFrame* frame) -> QDialog* {
              // The drives at once; the page would list them 400 ms after it opens. The project's folders are
              // not loaded: a snapshot scans nothing.
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              sheet->page()->InitialisePage();
              sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
              sheet->page()->FillDrivesList();
@@ -113,7 +113,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
         // taken once every row has ended: a sample tree scans faster than a picture could catch it.
         {QStringLiteral("scan-sheet-scanning"),
          [](CMainFrame* frame) -> QDialog* {
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              CSearchLocations_LogicalDrives* page = sheet->page();
              page->InitialisePage();
              page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();

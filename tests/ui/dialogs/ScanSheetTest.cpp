@@ -271,7 +271,8 @@ void ScanSheetTest::pageHasEveryControl()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Ferrulo"));
@@ -313,7 +314,8 @@ void ScanSheetTest::drivesListShowsInventory()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     const QAbstractItemModel* model = sheet.page()->drivesList()->model();
@@ -340,7 +342,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -375,7 +378,8 @@ void ScanSheetTest::addedFoldersScanToCompleted()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -411,7 +415,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
 
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -438,7 +443,8 @@ void ScanSheetTest::foldersInFlightReachEachRoot()
     const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -485,7 +491,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
     QDir(tree->path()).mkpath(QStringLiteral("many/r1x"));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -511,7 +518,8 @@ void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -532,7 +540,8 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -567,7 +576,8 @@ void ScanSheetTest::deletingScanningRowStopsItFirst()
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     // A failing check must not leave the workers held while the sheet joins them.
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
@@ -602,7 +612,8 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     CMainFrame frame;
     frame.CancelStartupSequence();
     QCOMPARE(QString::fromStdString(frame.projectFile()->path()), projectFile);
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -633,7 +644,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         QVERIFY(WaitForLoad(sheet.page()));
         dialogs->folders << TreePath("a") << TreePath("b");
@@ -643,7 +655,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
         sheet.accept();
     }
     ClearIndex(TheScanIndex());
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -774,7 +787,8 @@ void ScanSheetTest::loadingReportsWhatIsNotThere()
     CMainFrame frame;
     frame.CancelStartupSequence();
     const int linesBefore = OutputLines(frame).size();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -798,7 +812,8 @@ void ScanSheetTest::unwritableProjectFileIsReported()
     QVERIFY(QDir().mkpath(projectFile));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     dialogs->folders << TreePath("a");
@@ -822,7 +837,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
     WriteFile(projectFile, content);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -842,7 +858,8 @@ void ScanSheetTest::rootFailuresReachOutputPane()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -887,7 +904,8 @@ void ScanSheetTest::foldersKeepTheirBytes()
     const QByteArray before = ReadFile(projectFile);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -909,12 +927,14 @@ void ScanSheetTest::placementIsKept()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         sheet.resize(900, 700);
         sheet.reject();
     }
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     QCOMPARE(sheet.size(), QSize(900, 700));
     QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
@@ -934,7 +954,8 @@ void ScanSheetTest::closingWhileEightRootsScan()
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();

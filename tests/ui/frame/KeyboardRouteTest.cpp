@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace
@@ -616,7 +617,8 @@ void KeyboardRouteTest::addedFolderTakesTheFocusSoEnterAnswersTheDialog()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QApplication::setActiveWindow(&sheet);
     QVERIFY(QTest::qWaitForWindowActive(&sheet));

@@ -730,7 +730,8 @@ void WindowLayoutTest::noMadeUpAddressAnywhere()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     const QString documentation = MakerLinks::OnlineDocumentation();
     int withAddress = 0;
