@@ -13,6 +13,7 @@
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "controllers/ScanRowSink.h"
+#include "tests/app/controllers/ScanWorkerGate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +34,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace
@@ -84,41 +82,6 @@ struct DialogScript {
     bool confirmAnswer = true;
 };
 DialogScript* script = nullptr;
-
-// Holds the worker of chosen rows at their RUNNING report until released: a scan caught in the middle.
-class WorkerGate
-{
-public:
-    void HoldAll() { holdAll = true; }
-    void Release()
-    {
-        {
-            std::scoped_lock lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-    }
-    void Arrive(std::int32_t state)
-    {
-        if (!holdAll || state != static_cast<std::int32_t>(ScanState::Running))
-            return;
-        std::unique_lock lock(mutex);
-        ++heldCount;
-        changed.wait(lock, [this] { return released; });
-    }
-    int held()
-    {
-        std::scoped_lock lock(mutex);
-        return heldCount;
-    }
-
-private:
-    std::atomic<bool> holdAll{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    int heldCount = 0;
-};
 
 const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
 
@@ -571,7 +534,7 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 
 void ScanSheetTest::deletingScanningRowStopsItFirst()
 {
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
@@ -949,7 +912,7 @@ void ScanSheetTest::closingWhileEightRootsScan_data()
 void ScanSheetTest::closingWhileEightRootsScan()
 {
     QFETCH(bool, ok);
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
