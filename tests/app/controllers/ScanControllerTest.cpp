@@ -1,5 +1,6 @@
 #include "controllers/ScanController.h"
 
+#include "controllers/DirectScan.h"
 #include "controllers/LogSink.h"
 #include "controllers/ScanRowSink.h"
 #include "project/ScanExclusions.h"
@@ -190,7 +191,7 @@ void ScanControllerTest::indexIsEmptiedOncePerOpening_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<quint64>("groupsAfter");
-    // The first opening scanned "many" (one group) and ended with OK.
+    // Before it, the index holds the scan of "many": one group.
     QTest::newRow("cancel before any scan keeps the results") << QStringList{} << false << quint64(1);
     QTest::newRow("OK without a scan empties the index") << QStringList{} << true << quint64(0);
     QTest::newRow("the first scan replaces the results") << QStringList{"a"} << false << quint64(2);
@@ -205,13 +206,8 @@ void ScanControllerTest::indexIsEmptiedOncePerOpening()
 
     ScanIndex index;
     LineList log;
-    {
-        ScanController first(index, log);
-        RowWatch watch(first);
-        QCOMPARE(StartRoots(first, {"many"}).size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(watch.ended.size(), 1, 10000);
-        QCOMPARE(first.Finish().groups, quint64(1));
-    }
+    QCOMPARE(ScanFoldersDirectly(index, {Root("many").toStdString()}), 1);
+    QCOMPARE(ComputeScanSummary(index.groups).groups, quint64(1));
     ScanController second(index, log);
     RowWatch watch(second);
     for (const QString& folder : folders) {
