@@ -5,15 +5,13 @@
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/COutputWnd.h"
-#include "panes/CPropertiesWnd.h"
 #include "models/OutputLogModel.h"
 #include "controllers/ScanController.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 
 void CMainFrame::OnScanForDuplicates()
@@ -53,7 +51,7 @@ void CMainFrame::RunScanSheet(int commandId)
 CPropertySheetScan* CMainFrame::NewScanSheet()
 {
     OutputLogModel& log = *outputWnd()->mainModel();
-    auto* controller = new ScanController(TheScanIndex(), log);
+    auto* controller = new ScanController(resultsSession->index(), log);
     auto* sheet = new CPropertySheetScan(*controller, log, projectFile(), this);
     // Made a child last, the controller goes after the page that shows its rows and joins the workers then.
     controller->setParent(sheet);
@@ -63,15 +61,5 @@ CPropertySheetScan* CMainFrame::NewScanSheet()
 
 void CMainFrame::StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes)
 {
-    scanGroups = groups;
-    scanDuplicates = duplicates;
-    scanOriginalBytes = originalBytes;
-    scanAllBytes = allBytes;
-    if (membersView() != nullptr)
-        membersView()->ShowScanTotals(groups, duplicates, allBytes);
-    if (propertiesWnd() != nullptr)
-        propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(std::min<qint64>(groups, INT32_MAX)),
-                                       static_cast<std::int32_t>(std::min<qint64>(duplicates, INT32_MAX)),
-                                       originalBytes, allBytes);
-    emit ScanTotalsStored(groups, duplicates, originalBytes, allBytes);
+    resultsSession->StoreScanTotals({groups, duplicates, originalBytes, allBytes});
 }
