@@ -9,6 +9,7 @@
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "scan/ContentCheck.h"
+#include "scan/GroupIndex.h"
 #include "dialogs/CAboutDlg.h"
 #include "frame/CFerrulo_App.h"
 #include "panes/CIEDemoView.h"
@@ -214,6 +215,7 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->setObjectName(QStringLiteral("categoryList"));
     categoryListView->setAccessibleName(tr("Groups"));
     categoryListView->SetCategoryMode(true);
+    categoryListView->SetIndex(TheScanIndex());
     categoryListView->SetupList(selectionBackColour, selectionTextColour, true, false);
     outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
@@ -303,6 +305,7 @@ void CMainFrame::CreateClient()
     clientSplitter->setChildrenCollapsible(false);
 
     auto* members = new CIterationsListFormView;
+    members->SetIndex(TheScanIndex());
     membersWidget = members;
 
     auto* browser = new CIEDemoView;

@@ -5,7 +5,7 @@
 #include "report/CategorySummary.h"
 #include "models/DisplayText.h"
 #include "report/Format.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "chrome/ApplicationLook.h"
 #include "frame/DesktopLauncher.h"
@@ -87,6 +87,9 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     : QWidget(parent), header(new CVexalUIDynamicGradientCtrl(this)),
       list(new CEmptyListCtrl(QColor(241, 244, 254), QColor(255, 255, 255), this)), model(new MemberListModel(this))
 {
+    // The model only names the file; the icon is a GUI matter.
+    model->SetDecorationSource(
+        [](const QString& fileName) { return QVariant(CSystemImageList::IconForFileName(fileName)); });
     setObjectName(QStringLiteral("membersView"));
     setAccessibleName(tr("Group members"));
     setAutoFillBackground(false);
@@ -193,11 +196,17 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     LayOut();
 }
 
+void CIterationsListFormView::SetIndex(ScanIndex& index)
+{
+    scanIndex = &index;
+    model->SetIndex(index);
+}
+
 void CIterationsListFormView::ShowGroupMembers(const std::string& name, DuplicateGroup& group)
 {
     listingComplete = false;
     currentGroup = name;
-    const ScanIndex& index = TheScanIndex();
+    const ScanIndex& index = *scanIndex;
     std::vector<MemberListModel::MemberRow> originals;
     std::vector<MemberListModel::MemberRow> duplicates;
     duplicates.reserve(group.members.size());
@@ -340,14 +349,14 @@ void CIterationsListFormView::ReportBadges(const DuplicateGroup& group)
     const std::int64_t remaining = group.deletedCount >= members ? 1 : members - group.deletedCount;
     std::int32_t categoryOriginals = 0;
     if (group.category >= 0 && group.category < CategoryTableSize)
-        categoryOriginals = TheScanIndex().categories[group.category].checkedOriginals;
+        categoryOriginals = scanIndex->categories[group.category].checkedOriginals;
     emit SelectionBadgesChanged(group.checkedCount, static_cast<int>(std::min<std::int64_t>(remaining, std::numeric_limits<std::int32_t>::max())),
                                 group.originalChecked, categoryOriginals);
 }
 
 void CIterationsListFormView::CheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = *scanIndex;
     DuplicateGroup* group = index.groups.Find(name);
     if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size())
         return;
@@ -372,7 +381,7 @@ void CIterationsListFormView::CheckMember(std::int32_t position, const std::stri
 
 void CIterationsListFormView::UncheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = *scanIndex;
     DuplicateGroup* group = index.groups.Find(name);
     if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size()
         || group->checkedCount <= 0)

@@ -1,9 +1,8 @@
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 
 #include "models/DisplayText.h"
 #include "report/Format.h"
 #include "scan/GroupIndex.h"
-#include "controls/CSystemImageList.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,7 +97,9 @@ const MemberListModel::MemberRow* MemberListModel::Member(const QModelIndex& ind
 
 bool MemberListModel::MemberChecked(const MemberRow& row) const
 {
-    const DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    if (index_ == nullptr)
+        return false;
+    const DuplicateGroup* group = index_->groups.Find(name);
     if (group == nullptr || row.position < 0 || static_cast<std::size_t>(row.position) >= group->members.size())
         return false;
     return group->members[static_cast<std::size_t>(row.position)].IsChecked();
@@ -153,7 +154,7 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::DecorationRole:
-        return index.column() == Number ? QVariant(rowIcon) : QVariant();
+        return index.column() == Number ? rowIcon : QVariant();
     case Qt::CheckStateRole:
         if (index.column() != Number)
             return {};
@@ -236,7 +237,7 @@ void MemberListModel::SetRows(const std::string& groupName, std::vector<MemberRo
     name = groupName;
     displayName = DisplayFileName(groupName);
     // All rows bear the same name, so one look-up gives every row's icon.
-    rowIcon = CSystemImageList::IconForFileName(displayName);
+    rowIcon = decorationSource ? decorationSource(displayName) : QVariant();
     originals = std::move(originalRows);
     duplicates = std::move(duplicateRows);
     endResetModel();
