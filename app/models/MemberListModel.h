@@ -77,6 +77,10 @@ public:
     // Removes the member row at that index; false when it is no member row.
     bool RemoveMemberRow(const QModelIndex& index);
     void MemberCheckChanged(std::int32_t position);
+    // Writes a member's check mark and the counters of its group and category into the index, repainting its row
+    // when that group is the one listed. A member already in that state counts once. False when there is no such
+    // group or position, or nothing of the group is checked to uncheck.
+    bool WriteCheck(const std::string& groupName, std::int32_t position, bool checked);
     // Asks `contentOf` again for every duplicate row (the original's path, the member's path) and repaints the
     // Content column where it changed.
     void RefreshContent(const std::function<ContentState(const std::string&, const std::string&)>& contentOf);
@@ -88,7 +92,7 @@ public:
     int memberRowCount() const { return static_cast<int>(originals.size() + duplicates.size()); }
     QModelIndex RowGroupIndex(RowGroup group) const;
 
-    // Called when the user changes a check box: position and the new state.
+    // Called after the user changed a check box and the mark was written: position and the new state.
     std::function<void(std::int32_t, bool)> checkChanged;
 
 private:

@@ -236,6 +236,7 @@ void CMainFrame::CreateStatusBar()
 void CMainFrame::CreateDockingPanes()
 {
     duplicatesBody = new CListBox_Duplicates_DockingPane;
+    duplicatesBody->groupList()->SetIndex(TheScanIndex());
     duplicatesBody->setObjectName(QStringLiteral("duplicatesWnd"));
     duplicatesBody->groupList()->setObjectName(QStringLiteral("duplicatesList"));
     duplicatesDock = MakeDock(tr("Duplicate Files"), QStringLiteral("duplicatesPane"),

@@ -323,12 +323,13 @@ QList<QModelIndex> CIterationsListFormView::MemberRows() const
 
 void CIterationsListFormView::OnCheckChanged(std::int32_t position, bool checked)
 {
-    if (!listingComplete || currentGroup.empty())
+    Q_UNUSED(position)
+    Q_UNUSED(checked)
+    // The model has written the mark; the badges and the path in focus follow it.
+    const DuplicateGroup* group = currentGroup.empty() ? nullptr : scanIndex->groups.Find(currentGroup);
+    if (!listingComplete || group == nullptr)
         return;
-    if (checked)
-        CheckMember(position, currentGroup);
-    else
-        UncheckMember(position, currentGroup);
+    ReportBadges(*group);
     ShowPathInFocus();
 }
 
@@ -356,53 +357,14 @@ void CIterationsListFormView::ReportBadges(const DuplicateGroup& group)
 
 void CIterationsListFormView::CheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = *scanIndex;
-    DuplicateGroup* group = index.groups.Find(name);
-    if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size())
-        return;
-    GroupMember& member = group->members[static_cast<std::size_t>(position)];
-    // A member that is checked already counts once; the counters follow the marks.
-    const bool wasChecked = member.IsChecked();
-    if (!wasChecked && static_cast<std::size_t>(group->checkedCount) < group->members.size()) {
-        ++group->checkedCount;
-        if (position == group->originalIndex)
-            ++group->originalChecked;
-    }
-    member.SetChecked(true);
-    if (!wasChecked && group->category >= 0 && group->category < CategoryTableSize) {
-        FileCategory& category = index.categories[group->category];
-        ++category.checkedCount;
-        if (position == group->originalIndex)
-            ++category.checkedOriginals;
-    }
-    model->MemberCheckChanged(position);
-    ReportBadges(*group);
+    if (model->WriteCheck(name, position, true))
+        ReportBadges(*scanIndex->groups.Find(name));
 }
 
 void CIterationsListFormView::UncheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = *scanIndex;
-    DuplicateGroup* group = index.groups.Find(name);
-    if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size()
-        || group->checkedCount <= 0)
-        return;
-    GroupMember& member = group->members[static_cast<std::size_t>(position)];
-    const bool wasChecked = member.IsChecked();
-    member.SetChecked(false);
-    if (wasChecked) {
-        --group->checkedCount;
-        if (group->originalChecked > 0 && position == group->originalIndex)
-            --group->originalChecked;
-        if (group->category >= 0 && group->category < CategoryTableSize) {
-            FileCategory& category = index.categories[group->category];
-            if (category.checkedCount > 0)
-                --category.checkedCount;
-            if (category.checkedOriginals > 0 && position == group->originalIndex)
-                --category.checkedOriginals;
-        }
-    }
-    model->MemberCheckChanged(position);
-    ReportBadges(*group);
+    if (model->WriteCheck(name, position, false))
+        ReportBadges(*scanIndex->groups.Find(name));
 }
 
 void CIterationsListFormView::RemoveCheckedRows(const std::string& name)

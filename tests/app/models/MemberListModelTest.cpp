@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ private slots:
     void rowGroupsAndTexts();
     void checkBoxesReadTheIndex();
     void setDataReportsAndRepaintsOneRow();
+    void writeCheckKeepsTheCounters_data();
+    void writeCheckKeepsTheCounters();
+    void writeCheckRepaintsOnlyTheListedGroup();
     void newListingResets();
 };
 
@@ -129,17 +133,18 @@ void MemberListModelTest::setDataReportsAndRepaintsOneRow()
     model.SetIndex(index);
     model.SetRows("a.txt", {Row(0)}, {Row(1), Row(2), Row(3)});
     std::vector<std::pair<std::int32_t, bool>> reports;
-    // The owner writes the mark and its counters into the index.
-    model.checkChanged = [&](std::int32_t position, bool checked) {
-        reports.emplace_back(position, checked);
-        index.groups.Find("a.txt")->members[static_cast<std::size_t>(position)].SetChecked(checked);
-    };
+    model.checkChanged = [&](std::int32_t position, bool checked) { reports.emplace_back(position, checked); };
+    const DuplicateGroup& group = *index.groups.Find("a.txt");
+    const FileCategory& category = index.categories[group.category];
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const QModelIndex duplicates = model.RowGroupIndex(MemberListModel::RowGroup::Duplicates);
     const QModelIndex third = model.index(2, MemberListModel::Number, duplicates);
     QVERIFY(model.setData(third, Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(reports, (std::vector<std::pair<std::int32_t, bool>>{{3, true}}));
-    QVERIFY(index.groups.Find("a.txt")->members[3].IsChecked());
+    // The mark and the counters the badges read are in the index.
+    QVERIFY(group.members[3].IsChecked());
+    QCOMPARE(group.checkedCount, 1);
+    QCOMPARE(category.checkedCount, 1);
     QCOMPARE(third.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(changed.count(), 1);
     const auto topLeft = changed[0][0].value<QModelIndex>();
@@ -155,6 +160,74 @@ void MemberListModelTest::setDataReportsAndRepaintsOneRow()
     QVERIFY(!model.setData(duplicates, Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(reports.size(), std::size_t(1));
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(group.checkedCount, 1);
+
+    QVERIFY(model.setData(third, Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!group.members[3].IsChecked());
+    QCOMPARE(group.checkedCount, 0);
+    QCOMPARE(category.checkedCount, 0);
+    QCOMPARE(changed.count(), 2);
+}
+
+void MemberListModelTest::writeCheckKeepsTheCounters_data()
+{
+    QTest::addColumn<QList<int>>("checks"); // position + 1 to check, -(position + 1) to uncheck
+    QTest::addColumn<QList<bool>>("written");
+    QTest::addColumn<int>("groupChecked");
+    QTest::addColumn<int>("originalChecked");
+    QTest::addColumn<int>("categoryOriginals");
+    QTest::newRow("twice counts once") << QList<int>{2, 2} << QList<bool>{true, true} << 1 << 0 << 0;
+    QTest::newRow("the original") << QList<int>{1, 3} << QList<bool>{true, true} << 2 << 1 << 1;
+    QTest::newRow("original checked then unchecked") << QList<int>{1, 2, -1} << QList<bool>{true, true, true} << 1
+                                                     << 0 << 0;
+    QTest::newRow("nothing to uncheck") << QList<int>{-2} << QList<bool>{false} << 0 << 0 << 0;
+    QTest::newRow("outside the group") << QList<int>{5, 0} << QList<bool>{false, false} << 0 << 0 << 0;
+}
+
+void MemberListModelTest::writeCheckKeepsTheCounters()
+{
+    QFETCH(QList<int>, checks);
+    QFETCH(QList<bool>, written);
+    QFETCH(int, groupChecked);
+    QFETCH(int, originalChecked);
+    QFETCH(int, categoryOriginals);
+    ScanIndex index;
+    FillIndex(index);
+    DuplicateGroup& group = *index.groups.Find("a.txt");
+    group.originalIndex = 0;
+    MemberListModel model;
+    model.SetIndex(index);
+    for (int i = 0; i < checks.size(); ++i) {
+        const int position = std::abs(checks[i]) - 1;
+        QCOMPARE(model.WriteCheck("a.txt", position, checks[i] > 0), written[i]);
+    }
+    QCOMPARE(group.checkedCount, groupChecked);
+    QCOMPARE(group.originalChecked, originalChecked);
+    QCOMPARE(index.categories[group.category].checkedCount, groupChecked);
+    QCOMPARE(index.categories[group.category].checkedOriginals, categoryOriginals);
+    QVERIFY(!model.WriteCheck("no such group", 1, true));
+}
+
+void MemberListModelTest::writeCheckRepaintsOnlyTheListedGroup()
+{
+    ScanIndex index;
+    FillIndex(index);
+    platform::CalendarTime created;
+    created.year = 2021;
+    created.month = 1;
+    created.day = 1;
+    for (int i = 0; i < 2; ++i)
+        AddFileToIndex(index, "b.txt", index.folders.RegisterFolder("/n/" + std::to_string(i) + "/"),
+                       ClassifyExtension(index.categories, ".txt"), 9, created, 0, 0);
+    MemberListModel model;
+    model.SetIndex(index);
+    model.SetRows("a.txt", {Row(0)}, {Row(1), Row(2)});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(model.WriteCheck("b.txt", 1, true));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(model.WriteCheck("a.txt", 2, true));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
 }
 
 void MemberListModelTest::newListingResets()

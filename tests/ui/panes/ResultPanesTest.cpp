@@ -284,6 +284,7 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
     QLabel status;
     COutputWnd output;
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.SetMainFrame(&status, &output, nullptr);
     QCOMPARE(pane.ShowCategoryDuplicates(3), 0);
     CListBoxCategories* list = pane.groupList();
@@ -316,6 +317,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status(QStringLiteral("Status"));
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.SetMainFrame(&status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(pane.groupList()->count(), 1);
@@ -328,6 +330,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
 
     // Without a main frame the rows are still made; the line goes nowhere.
     CListBox_Duplicates_DockingPane lonely;
+    lonely.groupList()->SetIndex(TheScanIndex());
     QCOMPARE(lonely.ShowCategoryDuplicates(3), 0);
     QCOMPARE(lonely.groupList()->count(), 1);
 }
@@ -338,6 +341,7 @@ void ResultPanesTest::categoryWithoutDuplicatesStillWritesAZeroSummary()
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status;
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.SetMainFrame(&status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     TheScanIndex().categories[2].duplicateCount = 9;
@@ -356,6 +360,7 @@ void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
     group.members[2].SetDeleted(true);
     group.deletedCount = 1;
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+1 duplicates "));
 }
@@ -370,6 +375,7 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
     CPropertiesWnd properties;
     QLabel status;
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.SetMainFrame(&status, nullptr, &properties);
     pane.SetMembersView(&view);
     pane.ShowCategoryDuplicates(3);
@@ -391,6 +397,7 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
 void ResultPanesTest::paneKeepsAOnePixelFrameAndFollowsTheLook()
 {
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -415,6 +422,7 @@ void ResultPanesTest::rightClickKeepsTheSelectedRow()
     AddIndexedFile("/m/", "b.mp3", 7, 2000);
     AddIndexedFile("/n/", "b.mp3", 7, 2001);
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -545,6 +553,7 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.SetMainFrame(nullptr, nullptr, &properties);
     pane.SetMembersView(&view);
     pane.ShowCategoryDuplicates(7);
@@ -744,6 +753,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     for (int i = 0; i < 50000; ++i)
         big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
     CListBox_Duplicates_DockingPane pane;
+    pane.groupList()->SetIndex(TheScanIndex());
     pane.resize(250, 600);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
