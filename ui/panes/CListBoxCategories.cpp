@@ -50,7 +50,7 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
                                                                 const QModelIndex& index) const
 {
     RowLayout layout;
-    const ListRow* row = list->rows->Row(index.row());
+    const ResultListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return layout;
     const QStringList fields = ResultListModel::RowFields(row->Text());
@@ -106,7 +106,7 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
 
 void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ListRow* row = list->rows->Row(index.row());
+    const ResultListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return;
     const RowLayout layout = LayOutRow(option, index);
@@ -250,14 +250,6 @@ int CListBoxCategories::AddItem(int key, const QString& title, const QString& ic
     return rows->AppendKeyedRow(key, title, iconExtension, line2, line3);
 }
 
-ListRow CListBoxCategories::MakeFileRow(std::string_view fileName, const QString& textA, const QString& textB,
-                                        const QString& textC, int checked, int total, int groupOriginalChecked,
-                                        int categoryOriginalsChecked)
-{
-    return ResultListModel::MakeFileRow(fileName, textA, textB, textC, checked, total, groupOriginalChecked,
-                                        categoryOriginalsChecked);
-}
-
 int CListBoxCategories::SetItemKey(int row, int key)
 {
     return rows->SetKey(row, key);
@@ -311,12 +303,6 @@ void CListBoxCategories::RemoveRow(int row)
     rows->RemoveRow(row);
 }
 
-void CListBoxCategories::ReplaceRows(std::vector<ListRow> newRows)
-{
-    ForgetLastReport();
-    rows->ReplaceRows(std::move(newRows));
-}
-
 std::optional<CategoryDuplicates> CListBoxCategories::ShowCategoryGroups(int category)
 {
     ForgetLastReport();
@@ -360,25 +346,25 @@ void CListBoxCategories::SetCurrentSelection(int row)
 
 int CListBoxCategories::ItemKey(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr && item->hasRecord ? item->record.key : -1;
 }
 
 const ListItemData* CListBoxCategories::ItemData(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr && item->hasRecord ? &item->record : nullptr;
 }
 
 QString CListBoxCategories::ItemText(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr ? item->Text() : QString();
 }
 
 std::string CListBoxCategories::ItemFileName(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr ? item->fileName : std::string();
 }
 

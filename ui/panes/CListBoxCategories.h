@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 class CategoryTable;
 struct CategoryDuplicates;
@@ -22,7 +20,6 @@ namespace _category_list_box
 {
 
 using ListItemData = ResultListRow::Record;
-using ListRow = ResultListRow;
 using ListRole = ResultListModel::Role;
 
 // Paints the tall rows: icon column, a title, two grey lines, the badge and the focus frame.
@@ -98,13 +95,8 @@ public:
     void FreeItemData();
     void RemoveAllRows();
     void RemoveRow(int row);
-    // Group rows made in one go (a category with 100,000 groups fills in one reset).
-    void ReplaceRows(std::vector<ListRow> rows);
     // The groups of a category from the index, in one reset; what was found, for the summary lines.
     std::optional<CategoryDuplicates> ShowCategoryGroups(int category);
-    static ListRow MakeFileRow(std::string_view fileName, const QString& textA, const QString& textB,
-                               const QString& textC, int checked, int total, int groupOriginalChecked,
-                               int categoryOriginalsChecked);
 
     int count() const;
     // -1 when no row is selected.
