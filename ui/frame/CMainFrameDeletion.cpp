@@ -1,6 +1,7 @@
 // The check-mark and deletion commands of the main frame: the frame lends the deletion engine its panes.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "frame/DeletionCommands.h"
 #include "frame/OutputPaneDeletedLog.h"
@@ -99,7 +100,7 @@ public:
     {
     }
 
-    ScanIndex& Index() override { return TheScanIndex(); }
+    ScanIndex& Index() override { return frame.session().index(); }
     std::string SelectedGroupName() override
     {
         return frame.duplicatesWnd() != nullptr ? frame.duplicatesWnd()->GetSelectedGroupName() : std::string();

@@ -1,22 +1,19 @@
 #include "panes/CListBox_Duplicates_DockingPane.h"
 
-#include "panes/CIterationsListFormView.h"
-#include "panes/COutputWnd.h"
-#include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
 #include "scan/GroupIndex.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QPainter>
 
 #include <limits>
 #include <utility>
 #include <vector>
 
-CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(QWidget* parent)
-    : QWidget(parent), list(new CListBoxCategories(this))
+CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(ScanIndex& index, QWidget* parent)
+    : QWidget(parent), scanIndex(index), list(new CListBoxCategories(this))
 {
+    list->SetIndex(index);
     list->setObjectName(QStringLiteral("groupList"));
     list->setAccessibleName(tr("Duplicate Files"));
     list->SetupList(QColor(57, 115, 172), QColor(255, 255, 255), false, true);
@@ -29,14 +26,6 @@ CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(QWidget* parent
     setMinimumSize(120, 60);
 }
 
-void CListBox_Duplicates_DockingPane::SetMainFrame(QLabel* status, COutputWnd* outputWnd, CPropertiesWnd* propertiesWnd)
-{
-    statusPane = status;
-    output = outputWnd;
-    properties = propertiesWnd;
-    mainFrameSet = true;
-}
-
 int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
 {
     if (categoryIndex < 0)
@@ -47,15 +36,8 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
     if (!found)
         return 0;
 
-    if (!mainFrameSet)
-        return 0;
-    const QString line = QString::fromStdString(found->summaryLine);
-    if (statusPane) {
-        statusPane->setText(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)));
-        statusPane->repaint();
-    }
-    if (output)
-        output->InsertMainLine(line);
+    emit CategorySummaryShown(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)),
+                              QString::fromStdString(found->summaryLine));
     return 0;
 }
 
@@ -72,16 +54,11 @@ int CListBox_Duplicates_DockingPane::ShowSelectedGroup(int categoryIndex)
     const std::string name = GetSelectedGroupName();
     if (name.empty())
         return -1;
-    DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    const DuplicateGroup* group = scanIndex.groups.Find(name);
     // A row whose group has left the index, or that was made for another category, shows nothing.
     if (group == nullptr || group->category != categoryIndex)
         return 0;
-    if (!mainFrameSet)
-        return 0;
-    if (membersView)
-        membersView->ShowGroupMembers(name, *group);
-    if (properties)
-        properties->SetSelectedGroup(name, *group);
+    emit GroupChosen(QByteArray::fromStdString(name));
     return 0;
 }
 
@@ -96,8 +73,6 @@ void CListBox_Duplicates_DockingPane::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     list->setGeometry(1, 1, std::max(width() - 2, 0), std::max(height() - 2, 0));
     list->viewport()->update();
-    if (membersView)
-        membersView->update();
 }
 
 void CListBox_Duplicates_DockingPane::paintEvent(QPaintEvent* event)

@@ -45,6 +45,28 @@ public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
+// Sends what the duplicates pane shows on to the status line, the output pane, the members view and the
+// properties pane, as the window's relay does; any of them may be missing.
+void RouteDuplicatesPane(CListBox_Duplicates_DockingPane& pane, QLabel* status, COutputWnd* output,
+                         CPropertiesWnd* properties, CIterationsListFormView* view = nullptr)
+{
+    QObject::connect(&pane, &CListBox_Duplicates_DockingPane::CategorySummaryShown, &pane,
+                     [status, output](const QString& statusLine, const QString& summaryLine) {
+                         if (status != nullptr)
+                             status->setText(statusLine);
+                         if (output != nullptr)
+                             output->InsertMainLine(summaryLine);
+                     });
+    QObject::connect(&pane, &CListBox_Duplicates_DockingPane::GroupChosen, &pane,
+                     [view, properties](const QByteArray& name) {
+                         DuplicateGroup* group = TheScanIndex().groups.Find(name.toStdString());
+                         if (view != nullptr)
+                             view->ShowGroupMembers(name.toStdString(), *group);
+                         if (properties != nullptr)
+                             properties->SetSelectedGroup(name.toStdString(), *group, TheScanIndex().folders);
+                     });
+}
+
 QString RowLine(const CListBoxCategories* list, int row, int field)
 {
     return list->ItemText(row).split(QLatin1Char('\n')).value(field);
@@ -283,9 +305,8 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
 
     QLabel status;
     COutputWnd output;
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
-    pane.SetMainFrame(&status, &output, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, &output, nullptr);
     QCOMPARE(pane.ShowCategoryDuplicates(3), 0);
     CListBoxCategories* list = pane.groupList();
     QCOMPARE(list->count(), 3);
@@ -316,9 +337,8 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status(QStringLiteral("Status"));
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
-    pane.SetMainFrame(&status, nullptr, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(pane.groupList()->count(), 1);
     QCOMPARE(pane.ShowCategoryDuplicates(-1), -1);
@@ -329,8 +349,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     QCOMPARE(pane.ShowSelectedGroup(3), -1); // no row selected
 
     // Without a main frame the rows are still made; the line goes nowhere.
-    CListBox_Duplicates_DockingPane lonely;
-    lonely.groupList()->SetIndex(TheScanIndex());
+    CListBox_Duplicates_DockingPane lonely(TheScanIndex());
     QCOMPARE(lonely.ShowCategoryDuplicates(3), 0);
     QCOMPARE(lonely.groupList()->count(), 1);
 }
@@ -340,9 +359,8 @@ void ResultPanesTest::categoryWithoutDuplicatesStillWritesAZeroSummary()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status;
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
-    pane.SetMainFrame(&status, nullptr, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     TheScanIndex().categories[2].duplicateCount = 9;
     pane.ShowCategoryDuplicates(2);
@@ -359,8 +377,7 @@ void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
     AddIndexedFile("/c/", "x.mp3", 1, 2002);
     group.members[2].SetDeleted(true);
     group.deletedCount = 1;
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+1 duplicates "));
 }
@@ -374,10 +391,8 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
     view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
     QLabel status;
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
-    pane.SetMainFrame(&status, nullptr, &properties);
-    pane.SetMembersView(&view);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(3);
     pane.groupList()->SetCurrentSelection(0);
     QCOMPARE(pane.GetSelectedGroupName(), std::string("x.mp3"));
@@ -396,8 +411,7 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
 
 void ResultPanesTest::paneKeepsAOnePixelFrameAndFollowsTheLook()
 {
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -421,8 +435,7 @@ void ResultPanesTest::rightClickKeepsTheSelectedRow()
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     AddIndexedFile("/m/", "b.mp3", 7, 2000);
     AddIndexedFile("/n/", "b.mp3", 7, 2001);
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -552,10 +565,8 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     CIterationsListFormView view;
     view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
-    pane.SetMainFrame(nullptr, nullptr, &properties);
-    pane.SetMembersView(&view);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, nullptr, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(7);
     CListBoxCategories* list = pane.groupList();
     QCOMPARE(list->count(), 3);
@@ -752,8 +763,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     DuplicateGroup* big = nullptr;
     for (int i = 0; i < 50000; ++i)
         big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
-    CListBox_Duplicates_DockingPane pane;
-    pane.groupList()->SetIndex(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(250, 600);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -859,7 +869,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     AddIndexedFile("/", "x.bin", 150, 2005);
     DuplicateGroup& group = AddIndexedFile("/more/", "x.bin", 50, 2010);
     CPropertiesWnd properties;
-    properties.SetSelectedGroup("x.bin", group);
+    properties.SetSelectedGroup("x.bin", group, TheScanIndex().folders);
     QCOMPARE(properties.PropertyValue("Selected File", "Name"), QStringLiteral("x.bin"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates"), QStringLiteral("2"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates Size"), QStringLiteral("200 B"));
@@ -871,7 +881,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     ResetIndex();
     AddIndexedFile("/", "y.bin", 1, 2000);
     DuplicateGroup& rooted = AddIndexedFile("/z/", "y.bin", 1, 2001);
-    properties.SetSelectedGroup("y.bin", rooted);
+    properties.SetSelectedGroup("y.bin", rooted, TheScanIndex().folders);
     QCOMPARE(properties.PropertyValue("Original File", "Name"), QStringLiteral("/y.bin"));
 }
 
