@@ -9,7 +9,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 #include "session/ResultsSession.h"

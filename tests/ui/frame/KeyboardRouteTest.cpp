@@ -5,7 +5,7 @@
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "panes/CIEDemoView.h"
 #include "frame/CMainFrame.h"
 #include "session/ResultsSession.h"
