@@ -5,7 +5,7 @@
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
 #include "frame/SelectionRelay.h"

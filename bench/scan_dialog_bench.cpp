@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
     frame.show();
 
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         CSearchLocations_LogicalDrives* page = sheet.page();
         WaitForLoad(page);
@@ -170,7 +172,8 @@ int main(int argc, char** argv)
     if (!eight.isEmpty()) {
         // Without the project file of the first run, which would add the tree again.
         QFile::remove(QString::fromStdString(frame.projectFile()->path()));
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.resize(760, 640);
         sheet.show();
         CSearchLocations_LogicalDrives* page = sheet.page();

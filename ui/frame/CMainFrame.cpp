@@ -218,6 +218,7 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->setObjectName(QStringLiteral("categoryList"));
     categoryListView->setAccessibleName(tr("Groups"));
     categoryListView->SetCategoryMode(true);
+    categoryListView->SetIndex(resultsSession->index());
     categoryListView->SetupList(selectionBack, selectionText, true, false);
     outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
@@ -307,6 +308,7 @@ void CMainFrame::CreateClient()
     clientSplitter->setChildrenCollapsible(false);
 
     auto* members = new CIterationsListFormView;
+    members->SetIndex(resultsSession->index());
     membersWidget = members;
 
     auto* browser = new CIEDemoView;

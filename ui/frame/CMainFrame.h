@@ -25,6 +25,7 @@ class CPropertiesWnd;
 class CommandSet;
 class COutlookBar;
 class COutputWnd;
+class CPropertySheetScan;
 class CRibbonBar;
 class CXtendedSplitterWnd;
 class QAction;
@@ -105,6 +106,9 @@ public:
     // Runs the scan dialog for "Scan Duplicates" (424) or "Add Folder(s)" (425; the folder chooser opens by
     // itself), then refills the panes from the index.
     void RunScanSheet(int commandId);
+    // The scan dialog over the session's index, the output log and the project file; OK stores its totals here.
+    // The caller owns it.
+    CPropertySheetScan* NewScanSheet();
     // The scan dialog's totals after OK: kept in the session, which passes them on to the panes that show them.
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
     // The results the panes show: the index, the content verdicts, the selection and the scan totals.

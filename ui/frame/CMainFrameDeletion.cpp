@@ -13,7 +13,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/CPropertiesWnd.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"

@@ -9,7 +9,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 #include "session/ResultsSession.h"
@@ -104,7 +104,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
          [](CMainFrame* frame) -> QDialog* {
              // The drives at once; the page would list them 400 ms after it opens. The project's folders are
              // not loaded: a snapshot scans nothing.
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              sheet->page()->InitialisePage();
              sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
              sheet->page()->FillDrivesList();
@@ -114,7 +114,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
         // taken once every row has ended: a sample tree scans faster than a picture could catch it.
         {QStringLiteral("scan-sheet-scanning"),
          [](CMainFrame* frame) -> QDialog* {
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              CSearchLocations_LogicalDrives* page = sheet->page();
              page->InitialisePage();
              page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();

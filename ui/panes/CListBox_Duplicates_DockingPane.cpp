@@ -13,6 +13,7 @@
 CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(ScanIndex& index, QWidget* parent)
     : QWidget(parent), scanIndex(index), list(new CListBoxCategories(this))
 {
+    list->SetIndex(index);
     list->setObjectName(QStringLiteral("groupList"));
     list->setAccessibleName(tr("Duplicate Files"));
     list->SetupList(QColor(57, 115, 172), QColor(255, 255, 255), false, true);
@@ -31,26 +32,9 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
         return -1;
     if (categoryIndex >= CategoryTableSize)
         return 0;
-    ScanIndex& index = scanIndex;
-    list->FreeItemData();
-    list->RemoveAllRows();
-
-    std::optional<CategoryDuplicates> found = CollectCategoryDuplicates(index.groups, index.categories, categoryIndex);
+    std::optional<CategoryDuplicates> found = list->ShowCategoryGroups(categoryIndex);
     if (!found)
         return 0;
-    const std::int32_t categoryOriginals = index.categories[categoryIndex].checkedOriginals;
-    std::vector<_category_list_box::ListRow> rows;
-    rows.reserve(found->rows.size());
-    for (const DuplicateGroup* group : found->rows) {
-        // What is left of the group: its files not deleted, its duplicates among them.
-        const GroupFigures figures = ComputeGroupFigures(*group);
-        const int members =
-            static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
-        rows.push_back(CListBoxCategories::MakeFileRow(
-            group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(), QString(),
-            group->checkedCount, members, group->originalChecked, categoryOriginals));
-    }
-    list->ReplaceRows(std::move(rows));
 
     emit CategorySummaryShown(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)),
                               QString::fromStdString(found->summaryLine));

@@ -14,6 +14,7 @@
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "controllers/ScanRowSink.h"
+#include "tests/app/controllers/ScanWorkerGate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,11 +35,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace
@@ -85,41 +83,6 @@ struct DialogScript {
     bool confirmAnswer = true;
 };
 DialogScript* script = nullptr;
-
-// Holds the worker of chosen rows at their RUNNING report until released: a scan caught in the middle.
-class WorkerGate
-{
-public:
-    void HoldAll() { holdAll = true; }
-    void Release()
-    {
-        {
-            std::scoped_lock lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-    }
-    void Arrive(std::int32_t state)
-    {
-        if (!holdAll || state != static_cast<std::int32_t>(ScanState::Running))
-            return;
-        std::unique_lock lock(mutex);
-        ++heldCount;
-        changed.wait(lock, [this] { return released; });
-    }
-    int held()
-    {
-        std::scoped_lock lock(mutex);
-        return heldCount;
-    }
-
-private:
-    std::atomic<bool> holdAll{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    int heldCount = 0;
-};
 
 const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
 
@@ -272,7 +235,8 @@ void ScanSheetTest::pageHasEveryControl()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Ferrulo"));
@@ -314,7 +278,8 @@ void ScanSheetTest::drivesListShowsInventory()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     const QAbstractItemModel* model = sheet.page()->drivesList()->model();
@@ -341,7 +306,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -376,7 +342,8 @@ void ScanSheetTest::addedFoldersScanToCompleted()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -412,7 +379,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
 
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -439,7 +407,8 @@ void ScanSheetTest::foldersInFlightReachEachRoot()
     const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -486,7 +455,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
     QDir(tree->path()).mkpath(QStringLiteral("many/r1x"));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -512,7 +482,8 @@ void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -533,7 +504,8 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -563,12 +535,13 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 
 void ScanSheetTest::deletingScanningRowStopsItFirst()
 {
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     // A failing check must not leave the workers held while the sheet joins them.
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
@@ -603,7 +576,8 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     CMainFrame frame;
     frame.CancelStartupSequence();
     QCOMPARE(QString::fromStdString(frame.projectFile()->path()), projectFile);
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -634,7 +608,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         QVERIFY(WaitForLoad(sheet.page()));
         dialogs->folders << TreePath("a") << TreePath("b");
@@ -644,7 +619,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
         sheet.accept();
     }
     ClearIndex(TheScanIndex());
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -775,7 +751,8 @@ void ScanSheetTest::loadingReportsWhatIsNotThere()
     CMainFrame frame;
     frame.CancelStartupSequence();
     const int linesBefore = OutputLines(frame).size();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -799,7 +776,8 @@ void ScanSheetTest::unwritableProjectFileIsReported()
     QVERIFY(QDir().mkpath(projectFile));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     dialogs->folders << TreePath("a");
@@ -823,7 +801,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
     WriteFile(projectFile, content);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -843,7 +822,8 @@ void ScanSheetTest::rootFailuresReachOutputPane()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -888,7 +868,8 @@ void ScanSheetTest::foldersKeepTheirBytes()
     const QByteArray before = ReadFile(projectFile);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -910,12 +891,14 @@ void ScanSheetTest::placementIsKept()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         sheet.resize(900, 700);
         sheet.reject();
     }
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     QCOMPARE(sheet.size(), QSize(900, 700));
     QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
@@ -930,12 +913,13 @@ void ScanSheetTest::closingWhileEightRootsScan_data()
 void ScanSheetTest::closingWhileEightRootsScan()
 {
     QFETCH(bool, ok);
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();

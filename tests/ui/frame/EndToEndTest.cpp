@@ -8,7 +8,7 @@
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "report/CategorySummary.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"

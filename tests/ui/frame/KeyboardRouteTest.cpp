@@ -5,7 +5,7 @@
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "panes/CIEDemoView.h"
 #include "frame/CMainFrame.h"
 #include "session/ResultsSession.h"
@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace
@@ -617,7 +618,8 @@ void KeyboardRouteTest::addedFolderTakesTheFocusSoEnterAnswersTheDialog()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QApplication::setActiveWindow(&sheet);
     QVERIFY(QTest::qWaitForWindowActive(&sheet));

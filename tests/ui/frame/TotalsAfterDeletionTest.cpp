@@ -11,7 +11,7 @@
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
 #include "report/Format.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/CategoryTable.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"

@@ -6,7 +6,7 @@
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "models/DisplayText.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "controls/CEmptyListCtrl.h"
 #include "controls/CSystemImageList.h"
@@ -103,8 +103,6 @@ private slots:
     void categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder();
     void scanWithoutDuplicatesShowsOneRowWithoutCategory();
     void selectionPastTheNewEndIsDropped();
-    void badgeTexts_data();
-    void badgeTexts();
     void rowsAlternateAndSelectionUsesItsColours();
     void badgeTurnsRedWhenAnOriginalIsChecked();
     void onlyUserSelectionsAreReportedAndRepeatsDropped();
@@ -143,6 +141,7 @@ private slots:
 void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetCategoryMode(true);
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     const QStringList names{"Archives",  "Applications",     "Graphics",      "Music",    "Movies", "Programming",
@@ -162,6 +161,7 @@ void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
 void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     CategoryTable& table = TheScanIndex().categories;
     table[3].duplicateCount = 1234;
@@ -182,6 +182,7 @@ void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder
 void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(4);
     list.ShowCategoryTotals(TheScanIndex().categories);
@@ -194,6 +195,7 @@ void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 void ResultPanesTest::selectionPastTheNewEndIsDropped()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(1);
     TheScanIndex().categories[4].duplicateCount = 1;
@@ -208,31 +210,10 @@ void ResultPanesTest::selectionPastTheNewEndIsDropped()
     QCOMPARE(list.CurrentSelection(), 0);
 }
 
-void ResultPanesTest::badgeTexts_data()
-{
-    QTest::addColumn<bool>("compact");
-    QTest::addColumn<int>("checked");
-    QTest::addColumn<int>("total");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("category") << false << 3 << 9 << QStringLiteral(" Selected: 3");
-    QTest::newRow("compact") << true << 2 << 5 << QStringLiteral(" Selected: 2/5");
-}
-
-void ResultPanesTest::badgeTexts()
-{
-    QFETCH(bool, compact);
-    QFETCH(int, checked);
-    QFETCH(int, total);
-    QFETCH(QString, text);
-    _category_list_box::ListItemData record;
-    record.checked = checked;
-    record.total = total;
-    QCOMPARE(_category_list_box::CategoryItemDelegate::BadgeText(record, compact), text);
-}
-
 void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 400);
     list.show();
@@ -249,6 +230,7 @@ void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(300, 200);
     list.show();
@@ -271,6 +253,7 @@ void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 void ResultPanesTest::onlyUserSelectionsAreReportedAndRepeatsDropped()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 500);
     list.show();
@@ -405,6 +388,7 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
     AddRealFile(tree, "a", "x.mp3", "12", 2000);
     AddRealFile(tree, "b", "x.mp3", "12", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
     QLabel status;
     CListBox_Duplicates_DockingPane pane(TheScanIndex());
@@ -474,6 +458,7 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
     AddRealFile(tree, "Old", "song.mp3", "123", 2001);
     DuplicateGroup& group = AddRealFile(tree, "Mid", "song.mp3", "1234567", 2010);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("song.mp3", group);
     MemberListModel* model = view.members();
     QCOMPARE(model->rowCount(), 2);
@@ -525,6 +510,7 @@ void ResultPanesTest::missingFileShowsReasonAndNotAvailable()
     AddRealFile(tree, "b", "gone.txt", "1", 2001);
     ::unlink((tree.Path() + "a/gone.txt").c_str());
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("gone.txt", group);
     const QModelIndex row = view.members()->index(0, 0, view.members()->index(0, 0));
     QCOMPARE(row.siblingAtColumn(MemberListModel::State).data().toString(), QStringLiteral("Unable to locate file!"));
@@ -546,6 +532,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     group.members[1].SetDeleted(true);
     group.deletedCount = 1;
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.txt", group);
     const QList<QModelIndex> rows = view.MemberRows();
     QCOMPARE(rows.size(), 2);
@@ -576,6 +563,7 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     QCOMPARE(DisplayFileName("\xC0\xAF"), QStringLiteral("\\xC0\\xAF")); // overlong form
 
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
     CListBox_Duplicates_DockingPane pane(TheScanIndex());
     RouteDuplicatesPane(pane, nullptr, nullptr, &properties, &view);
@@ -603,6 +591,7 @@ void ResultPanesTest::checkBoxesKeepTheIndexCountersAndReportBadges()
     DuplicateGroup& group = AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     QSignalSpy badges(&view, &CIterationsListFormView::SelectionBadgesChanged);
     const QList<QModelIndex> rows = view.MemberRows();
@@ -654,6 +643,7 @@ void ResultPanesTest::checkingTwiceCountsOnce()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     const QModelIndex row = view.MemberRows()[1];
     view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -676,6 +666,7 @@ void ResultPanesTest::removeCheckedRowsUnchecksTheirMembers()
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     for (const QModelIndex& row : view.MemberRows())
         view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -707,6 +698,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
     QFETCH(int, look);
     QFETCH(int, endColour);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.OnLookChanged(look);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_END_COLOR"), -1), endColour);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_START_COLOR"), -1), 0xFFFFFF);
@@ -721,6 +713,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
 void ResultPanesTest::layoutFollowsTheWidth()
 {
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (const int width : {1200, 700, 400}) {
@@ -746,6 +739,7 @@ void ResultPanesTest::doubleClickWithoutFileManagerOpensTheFolder()
     DuplicateGroup& group = AddRealFile(tree, "a", name, "1", 2000);
     AddRealFile(tree, "b", name, "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -785,6 +779,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     QCOMPARE(TheScanIndex().categories[3].duplicateCount, 100000);
 
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("big.txt", *big);
     QCOMPARE(view.members()->memberRowCount(), 50000);
     QCOMPARE(view.duplicatesText()->text(), QStringLiteral("49999 item(s) 0 B"));
@@ -803,6 +798,7 @@ void ResultPanesTest::rightClickOnMembersAsksForTheMenu()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
