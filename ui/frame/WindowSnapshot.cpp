@@ -156,7 +156,7 @@ QStringList SnapshotDialogNames()
 
 void ShowScanOfFolder(CMainFrame& frame, const QString& folder)
 {
-    ScanFoldersDirectly({QFile::encodeName(folder).toStdString()});
+    ScanFoldersDirectly(frame.session().index(), {QFile::encodeName(folder).toStdString()});
     const ScanSummary summary = ComputeScanSummary(frame.session().index().groups);
     frame.StoreScanTotals(static_cast<qint64>(summary.groups), static_cast<qint64>(summary.duplicates),
                           summary.originalBytes, summary.allBytes);

@@ -572,7 +572,7 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
     frame.show();
     QApplication::setActiveWindow(&frame);
     QVERIFY(QTest::qWaitForWindowActive(&frame));
-    QCOMPARE(ScanFoldersDirectly({tree->path().toStdString()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame.session().index(), {tree->path().toStdString()}), 1);
     frame.RefillPanesAfterScan(0, 1);
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
     // Check the duplicate of the group shown, so "Delete Selected" has something to delete.

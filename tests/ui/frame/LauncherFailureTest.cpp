@@ -177,7 +177,7 @@ void LauncherFailureTest::memberDoubleClickNamesTheFolder()
     frame.resize(1280, 800);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QCOMPARE(ScanFoldersDirectly({tree.Path()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame.session().index(), {tree.Path()}), 1);
     frame.RefillPanesAfterScan(0, 1);
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
     // Whichever category holds the group: the first one with a group in it.

@@ -506,7 +506,7 @@ std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrameOnScreen(const TempTre
         return nullptr;
     frame->FitDocksToWindow();
     QApplication::processEvents();
-    if (ScanFoldersDirectly({tree.Path()}) != 1)
+    if (ScanFoldersDirectly(frame->session().index(), {tree.Path()}) != 1)
         return nullptr;
     frame->RefillPanesAfterScan(0, 1);
     if (!QTest::qWaitFor([&frame] { return !frame->showGroupTimer()->isActive(); }))
@@ -523,7 +523,7 @@ std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrame(const TempTree& tree)
     if (!QTest::qWaitForWindowExposed(frame.get()))
         return nullptr;
     frame->FitDocksToWindow();
-    if (ScanFoldersDirectly({tree.Path()}) != 1)
+    if (ScanFoldersDirectly(frame->session().index(), {tree.Path()}) != 1)
         return nullptr;
     frame->RefillPanesAfterScan(0, 1);
     if (!QTest::qWaitFor([&frame] { return !frame->showGroupTimer()->isActive(); }))
