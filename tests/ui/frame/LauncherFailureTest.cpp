@@ -1,6 +1,7 @@
 #include "tests/core/platform/TempTree.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "scan/GroupIndex.h"
 #include "frame/CFerrulo_App.h"
 #include "panes/CIEDemoView.h"

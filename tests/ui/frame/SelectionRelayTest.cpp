@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"

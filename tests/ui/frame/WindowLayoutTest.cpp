@@ -2,6 +2,7 @@
 #include "dialogs/CGeneralOptions.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "models/MemberListModel.h"
