@@ -125,8 +125,8 @@ public:
     // The two safety settings, read anew for every command: General Options may have changed them.
     void ApplySettings(DeletionCommands& commands)
     {
-        commands.SetSafety(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0, &frame.contentVerdicts());
-        const bool toTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
+        commands.SetSafety(Settings::DeleteOnlyIdenticalCopies(), &frame.contentVerdicts());
+        const bool toTrash = Settings::MoveToTrash();
         if (toTrash != trashing) {
             commands.SetFileRemover(toTrash ? &trash : nullptr);
             trashing = toTrash;

@@ -1,7 +1,7 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
 #include "project/ScanExclusions.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/COutputWnd.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,12 +41,6 @@
 
 namespace
 {
-
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
 
 void WriteFile(const QString& path, const QByteArray& content)
 {
@@ -215,9 +208,7 @@ private:
 
 void ScanSheetTest::init()
 {
-    QSettings store = Store();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     tree = std::make_unique<QTemporaryDir>();
     MakeTree();
@@ -916,7 +907,7 @@ void ScanSheetTest::placementIsKept()
     }
     CPropertySheetScan sheet(&frame);
     QCOMPARE(sheet.size(), QSize(900, 700));
-    QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
+    QVERIFY(RawSettingsStore().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
 
 void ScanSheetTest::closingWhileEightRootsScan_data()

@@ -4,7 +4,7 @@
 #include "dialogs/CDuplicateRestartSearchDlg.h"
 #include "frame/DeletionCommands.h"
 #include "frame/OutputPaneDeletedLog.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/COutputWnd.h"
 #include "models/OutputLogModel.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -24,14 +23,6 @@ namespace
 {
 
 constexpr int Graphics = 2;
-
-void ForgetSetting(const QString& name)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                    QStringLiteral("Ferrulo v2.17"));
-    store.remove(QStringLiteral("Workspace/") + name);
-    store.sync();
-}
 
 class FakeHost : public DeletionCommandHost
 {

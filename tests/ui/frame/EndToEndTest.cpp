@@ -2,7 +2,7 @@
 // check duplicates, delete them with the confirmations answered, and find the disk as it should be.
 
 #include "frame/DeletionCommands.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
@@ -31,7 +31,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -119,9 +118,7 @@ private:
 
 void EndToEndTest::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     WriteStringSetting(QString(), projectFolder->path());
     tree = std::make_unique<QTemporaryDir>();

@@ -2,7 +2,7 @@
 // deletes, the scan dialog's folder list, and the whole job from start to a deleted duplicate by keys only.
 
 #include "frame/DeletionCommands.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/MemberListModel.h"
@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -75,13 +74,6 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
-
-void ClearSettings()
-{
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
-}
 
 // A ribbon in a window beside a text field that has the focus, as the panes have it in the main window.
 struct RibbonWindow {
@@ -205,7 +197,7 @@ private:
 
 void KeyboardRouteTest::init()
 {
-    ClearSettings();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     WriteStringSetting(QString(), projectFolder->path());
     tree = std::make_unique<QTemporaryDir>();
