@@ -1,7 +1,6 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
 #include "project/ScanExclusions.h"
-#include "tests/app/TestSupport.h"
 #include "panes/COutputWnd.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
@@ -13,6 +12,9 @@
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "controllers/ScanRowSink.h"
+
+#include "tests/app/TestSupport.h"
+#include "tests/ui/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,28 +44,10 @@
 namespace
 {
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList OutputLines(const CMainFrame& frame)
-{
-    OutputLogModel* model = frame.outputWnd()->mainModel();
-    model->Flush();
-    QStringList lines;
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->LineAt(row);
-    return lines;
 }
 
 // What the page's boxes were asked, and what they answer.
@@ -113,30 +97,9 @@ private:
     int heldCount = 0;
 };
 
-const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
-
-bool AllRowsEnded(const QTreeWidget* list)
-{
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        if (EndStates.count(list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn)) == 0)
-            return false;
-    }
-    return true;
-}
-
 QString Status(const QTreeWidget* list, int row)
 {
     return list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn);
-}
-
-bool WaitForLoad(CSearchLocations_LogicalDrives* page)
-{
-    auto* load = page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"));
-    QElapsedTimer clock;
-    clock.start();
-    while (load->isActive() && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    return !load->isActive();
 }
 
 // A view takes a double-click only on the row its button went down on.
@@ -260,11 +223,8 @@ void ScanSheetTest::MakeTree()
 
 void ScanSheetTest::pageHasEveryControl()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Ferrulo"));
     QCOMPARE(page->windowTitle(), QStringLiteral("Select Logical Disk Drives and Folders to Scan"));
     QCOMPARE(sheet.buttons()->buttons().size(), 2);
@@ -302,12 +262,10 @@ void ScanSheetTest::drivesListShowsInventory()
                                       Drive("/media/cd/", "CD-ROM", 0, 0, false),
                                       Drive("/media/usb/", "Removable Volume", 0, 0)};
     });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    QVERIFY(WaitForLoad(sheet.page()));
-    const QAbstractItemModel* model = sheet.page()->drivesList()->model();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
+    QVERIFY(WaitForLoad(page));
+    const QAbstractItemModel* model = page->drivesList()->model();
     QCOMPARE(model->rowCount(), 2);
     QStringList first;
     for (int column = 0; column < 7; ++column)
@@ -329,11 +287,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
         return std::vector<DriveInfo>{Drive(present.constData(), "Fixed Volume", 10, 5),
                                       Drive(gone.constData(), "Removable Volume", 10, 5)};
     });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QTreeView* drives = page->drivesList();
     dialogs->folders << TreePath("a");
@@ -364,11 +319,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
 
 void ScanSheetTest::addedFoldersScanToCompleted()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b/");
     QTest::mouseClick(page->addLink(), Qt::LeftButton);
@@ -400,11 +352,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
     WriteFile(TreePath("ex/deep/skip-too/inside.txt"), "never seen");
     StoreExclusions({QStringLiteral("skip-*")}, 2);
 
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("ex");
     page->AddAdditionalFolder();
@@ -427,11 +376,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
 void ScanSheetTest::foldersInFlightReachEachRoot()
 {
     const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
 
     const QList<QPair<QString, int>> added{
@@ -474,11 +420,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
     QFETCH(QStringList, rows);
     QFETCH(int, refusals);
     QDir(tree->path()).mkpath(QStringLiteral("many/r1x"));
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     for (const QString& folder : chosen) {
         dialogs->folders << TreePath(folder);
@@ -500,11 +443,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
 
 void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b") << TreePath("many");
     for (int i = 0; i < 3; ++i)
@@ -521,11 +461,8 @@ void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 
 void ScanSheetTest::deletingAllRowsAsksFirst()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b");
     page->AddAdditionalFolder();
@@ -556,13 +493,10 @@ void ScanSheetTest::deletingScanningRowStopsItFirst()
     WorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     // A failing check must not leave the workers held while the sheet joins them.
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b");
     page->AddAdditionalFolder();
@@ -787,13 +721,11 @@ void ScanSheetTest::unwritableProjectFileIsReported()
 {
     // The project file's place is a folder: no user, root included, can write a file there.
     QVERIFY(QDir().mkpath(projectFile));
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    QVERIFY(WaitForLoad(sheet.page()));
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
+    QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a");
-    sheet.page()->AddAdditionalFolder();
+    page->AddAdditionalFolder();
     sheet.accept();
     QCOMPARE(OutputLines(frame).first(),
              QStringLiteral("Could not save the additional folders to %1: Is a directory.").arg(projectFile));
@@ -811,11 +743,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
                    QFile::encodeName(folder) + "\n";
     }
     WriteFile(projectFile, content);
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QCOMPARE(page->foldersList()->topLevelItemCount(), 2049);
     QCOMPARE(page->workers().size(), std::size_t(2048));
@@ -831,11 +760,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
 
 void ScanSheetTest::rootFailuresReachOutputPane()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     // A folder that vanishes between the chooser and the scan.
     dialogs->folders << TreePath("vanished");
@@ -876,11 +802,8 @@ void ScanSheetTest::foldersKeepTheirBytes()
         QVERIFY(ProjectFolders::Write(file, {odd.toStdString(), broken.toStdString()}, error));
     }
     const QByteArray before = ReadFile(projectFile);
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QCOMPARE(page->foldersList()->topLevelItemCount(), 2);
     QCOMPARE(page->foldersList()->topLevelItem(0)->data(0, CSearchLocations_LogicalDrives::RawPathRole).toByteArray(),
@@ -923,12 +846,9 @@ void ScanSheetTest::closingWhileEightRootsScan()
     WorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
     for (int i = 0; i < 8; ++i) {
         dialogs->folders << TreePath(QStringLiteral("many/r%1").arg(i));
