@@ -19,7 +19,7 @@
 #include "frame/ContentCheckCommand.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 #include "chrome/DockTitleStyle.h"
 #include "desktop/MakerLinks.h"
 

@@ -9,7 +9,7 @@
 #include "dialogs/CProductTourDlg.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 #include "desktop/MakerLinks.h"
 
 #include <QAction>
@@ -22,7 +22,6 @@ void CMainFrame::WireDocumentationView()
     CIEDemoView* view = documentationBrowser;
     if (view == nullptr)
         return;
-    view->SetMainFrame(this);
     connect(view, &CIEDemoView::TitleChanged, document, &COrlentaDoc::SetTitle);
     view->Navigate(QUrl(MakerLinks::GuideHomePage()));
     view->OnInitialUpdate();

@@ -1,6 +1,6 @@
 #include "panes/CIEDemoView.h"
 
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 #include "panes/GuideAccessible.h"
 #include "desktop/MakerLinks.h"
 

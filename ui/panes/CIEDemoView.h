@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class CMainFrame;
 class QMenu;
 
 // Browser commands the documentation view answers. Only stop, open and print have an issuer in the window (the
@@ -46,9 +45,6 @@ public:
 
     explicit CIEDemoView(QWidget* parent = nullptr);
     ~CIEDemoView() override;
-
-    void SetMainFrame(CMainFrame* frame) { mainFrame = frame; }
-    CMainFrame* frame() const { return mainFrame; }
 
     // Substrings that keep the view (and the browser it would hand the address to) away from an address. The
     // match is case-sensitive on purpose: it is what the view has always done, and it is documented.
@@ -111,7 +107,6 @@ private:
     void Refuse(const QString& message);
     void AddCommandsTo(QMenu* menu);
 
-    CMainFrame* mainFrame = nullptr;
     FileChooser fileChooser;
     QFont baseFont;
     int currentTextSize = MediumTextSize;

@@ -8,7 +8,7 @@
 #include "panes/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "chrome/ApplicationLook.h"
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 #include "controls/CEmptyListCtrl.h"
 #include "controls/CVexalUIDynamicGradientCtrl.h"
 #include "controls/CWhiteColorStatic.h"

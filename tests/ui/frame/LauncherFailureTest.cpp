@@ -7,7 +7,7 @@
 #include "frame/CMainFrame.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 #include "controllers/DirectScan.h"
 #include "desktop/MakerLinks.h"
 #include "controls/CEmptyListCtrl.h"

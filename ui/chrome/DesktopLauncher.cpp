@@ -1,4 +1,4 @@
-#include "frame/DesktopLauncher.h"
+#include "chrome/DesktopLauncher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
