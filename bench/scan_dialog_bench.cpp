@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "controls/CSystemImageList.h"
@@ -160,8 +161,8 @@ int main(int argc, char** argv)
         closing.start();
         sheet.accept();
         std::printf("OK after the scan: %lld ms; groups %lld, duplicates %lld\n",
-                    static_cast<long long>(closing.elapsed()), static_cast<long long>(frame.scanGroups),
-                    static_cast<long long>(frame.scanDuplicates));
+                    static_cast<long long>(closing.elapsed()), static_cast<long long>(frame.session().scanTotals().groups),
+                    static_cast<long long>(frame.session().scanTotals().duplicates));
         std::printf("peak memory after the scan: %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
         std::fflush(stdout);
     }

@@ -4,13 +4,10 @@
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/CPropertiesWnd.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
-
-#include <algorithm>
-#include <cstdint>
 
 void CMainFrame::OnScanForDuplicates()
 {
@@ -48,15 +45,5 @@ void CMainFrame::RunScanSheet(int commandId)
 
 void CMainFrame::StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes)
 {
-    scanGroups = groups;
-    scanDuplicates = duplicates;
-    scanOriginalBytes = originalBytes;
-    scanAllBytes = allBytes;
-    if (membersView() != nullptr)
-        membersView()->ShowScanTotals(groups, duplicates, allBytes);
-    if (propertiesWnd() != nullptr)
-        propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(std::min<qint64>(groups, INT32_MAX)),
-                                       static_cast<std::int32_t>(std::min<qint64>(duplicates, INT32_MAX)),
-                                       originalBytes, allBytes);
-    emit ScanTotalsStored(groups, duplicates, originalBytes, allBytes);
+    resultsSession->StoreScanTotals({groups, duplicates, originalBytes, allBytes});
 }

@@ -6,6 +6,7 @@
 #include "scan/GroupIndex.h"
 #include "controls/CEmptyDrivesListCtrl.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "controls/CPlimsaHyperCtrl.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
@@ -547,10 +548,10 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     QCOMPARE(ReadFile(projectFile), expected);
     QCOMPARE(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), -1), 1);
     // x.txt twice, y.txt, z.dat and f.txt eight times: 4 groups, 1 + 7 duplicates.
-    QCOMPARE(frame.scanGroups, qint64(4));
-    QCOMPARE(frame.scanDuplicates, qint64(8));
-    QCOMPARE(frame.scanAllBytes, quint64(3 + 5 + 3 + 1 + 8 * 4));
-    QCOMPARE(frame.scanOriginalBytes, quint64(3 + 5 + 1 + 4));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(4));
+    QCOMPARE(frame.session().scanTotals().duplicates, qint64(8));
+    QCOMPARE(frame.session().scanTotals().allBytes, quint64(3 + 5 + 3 + 1 + 8 * 4));
+    QCOMPARE(frame.session().scanTotals().originalBytes, quint64(3 + 5 + 1 + 4));
 }
 
 void ScanSheetTest::reopeningReloadsAndRescans()
@@ -578,7 +579,7 @@ void ScanSheetTest::reopeningReloadsAndRescans()
     QCOMPARE(Status(page->foldersList(), 0), QStringLiteral("COMPLETED"));
     QCOMPARE(Status(page->foldersList(), 1), QStringLiteral("COMPLETED"));
     sheet.accept();
-    QCOMPARE(frame.scanGroups, qint64(3));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(3));
 }
 
 void ScanSheetTest::cancelLeavesProjectFileAlone()
@@ -587,7 +588,7 @@ void ScanSheetTest::cancelLeavesProjectFileAlone()
     WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    frame.scanGroups = 77;
+    frame.StoreScanTotals(77, 0, 0, 0);
     // The frame's own run: the sheet is cancelled as soon as it has loaded.
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [this] {
@@ -606,7 +607,7 @@ void ScanSheetTest::cancelLeavesProjectFileAlone()
     frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
     QCOMPARE(ReadFile(projectFile), QByteArray("; mine\n[AdditionalPaths]\nAdditional_Paths_Count=0\n"));
     QCOMPARE(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), -1), 0);
-    QCOMPARE(frame.scanGroups, qint64(77));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(77));
     QCOMPARE(OutputLines(frame).first(), QStringLiteral("No Logical Disk Drives or Additional Folders Selected!"));
 }
 
@@ -638,7 +639,7 @@ void ScanSheetTest::addFoldersCommandOpensChooserByItself()
     QCOMPARE(addFolderPeriod, 250);
     QVERIFY2(dialogs->chooserTimes.first() - shownAt >= 245,
              qPrintable(QString::number(dialogs->chooserTimes.first() - shownAt)));
-    QCOMPARE(frame.scanGroups, qint64(2));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(2));
     QVERIFY(!OutputLines(frame).contains(QStringLiteral("No Logical Disk Drives or Additional Folders Selected!")));
 
     // "Scan Duplicates" does not open the chooser by itself.

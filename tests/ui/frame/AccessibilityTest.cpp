@@ -3,7 +3,7 @@
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "frame/CFerrulo_App.h"
 #include "panes/CIEDemoView.h"
 #include "frame/CMainFrame.h"

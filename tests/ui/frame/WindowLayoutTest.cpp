@@ -5,7 +5,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
