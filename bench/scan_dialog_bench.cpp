@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     // Settings and the project file in a folder of their own, thrown away afterwards.
     QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-    WriteStringSetting(QString(), settingsFolder.path());
+    Settings::SetProjectFolder(settingsFolder.path());
     CSystemImageList::PrepareIconTheme();
 
     QStringList chosen;

@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -421,19 +419,15 @@ std::string ProjectFilePath(const ProjectPlaces& places)
 std::string CIniFile::PathFromSettings()
 {
     ProjectPlaces places;
-    places.fileName =
-        QFile::encodeName(ReadStringSetting(QStringLiteral("LastUsedProject"), QStringLiteral("Untitled.ini")))
-            .toStdString();
-    places.folder = QFile::encodeName(ReadStringSetting(QString(), QString())).toStdString();
+    places.fileName = QFile::encodeName(Settings::LastUsedProject()).toStdString();
+    places.folder = QFile::encodeName(Settings::ProjectFolder()).toStdString();
     if (char* current = ::getcwd(nullptr, 0)) {
         places.currentFolder = current;
         std::free(current);
         places.currentFolderWritable = ::access(places.currentFolder.c_str(), W_OK) == 0;
     }
     places.homeFolder = QFile::encodeName(QDir::homePath()).toStdString();
-    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                          QStringLiteral("Ferrulo v2.17"));
-    const QString configFolder = QFileInfo(store.fileName()).absolutePath();
+    const QString configFolder = Settings::StoreFolder();
     places.configFolder = QFile::encodeName(configFolder).toStdString();
     const std::string path = ProjectFilePath(places);
     // The store makes its folder only when it first writes; the project file may come first.

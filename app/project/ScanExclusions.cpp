@@ -1,25 +1,8 @@
 #include "project/ScanExclusions.h"
 
 #include "settings/Settings.h"
-#include "scan/RootScanner.h"
 
 #include <QFile>
-
-#include <algorithm>
-
-namespace
-{
-
-const QString PatternsKey = QStringLiteral("ExcludedFolderPatterns");
-const QString MinimumSizeKey = QStringLiteral("MinimumFileSize");
-const QString FoldersInFlightKey = QStringLiteral("FoldersInFlight");
-
-bool IsFoldersInFlight(int count)
-{
-    return count >= AutomaticFoldersInFlight && count <= static_cast<int>(MaxFoldersInFlight);
-}
-
-} // namespace
 
 QStringList ParseExclusionPatterns(const QString& text)
 {
@@ -34,30 +17,28 @@ QStringList ParseExclusionPatterns(const QString& text)
 
 QStringList StoredExclusionPatterns()
 {
-    return ParseExclusionPatterns(ReadStringSetting(PatternsKey, QString()));
+    return ParseExclusionPatterns(Settings::ExcludedFolderPatterns());
 }
 
 int StoredMinimumFileSize()
 {
-    return std::max(0, ReadSetting(MinimumSizeKey, 0));
+    return Settings::MinimumFileSize();
 }
 
 void StoreExclusions(const QStringList& patterns, int minimumFileSize)
 {
-    WriteStringSetting(PatternsKey, patterns.join(QStringLiteral(";")));
-    WriteSetting(MinimumSizeKey, std::max(0, minimumFileSize));
+    Settings::SetExcludedFolderPatterns(patterns.join(QStringLiteral(";")));
+    Settings::SetMinimumFileSize(minimumFileSize);
 }
 
 int StoredFoldersInFlight()
 {
-    // A hand-edited count the walk would not take means nothing we wrote; the file system decides then.
-    const int count = ReadSetting(FoldersInFlightKey, AutomaticFoldersInFlight);
-    return IsFoldersInFlight(count) ? count : AutomaticFoldersInFlight;
+    return Settings::FoldersInFlight();
 }
 
 void StoreFoldersInFlight(int count)
 {
-    WriteSetting(FoldersInFlightKey, IsFoldersInFlight(count) ? count : AutomaticFoldersInFlight);
+    Settings::SetFoldersInFlight(count);
 }
 
 ScanFilters StoredScanFilters()

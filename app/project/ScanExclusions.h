@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Settings.h"
 #include "scan/ScanRoot.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ void StoreExclusions(const QStringList& patterns, int minimumFileSize);
 // How many folders of one scanned drive or folder are read at once, kept under "FoldersInFlight": 0, the
 // default, lets each root's file system decide (many on network mounts, a few on local disks); 1..32 sets it.
 // A stored value outside 0..32 reads as the default.
-constexpr int AutomaticFoldersInFlight = 0;
 int StoredFoldersInFlight();
 void StoreFoldersInFlight(int count);
 

@@ -6,11 +6,14 @@
 #include "chrome/CommandIds.h"
 #include "scan/DriveInventory.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
+#include "models/OutputLogModel.h"
+#include "panes/COutputWnd.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLatin1String>
@@ -22,11 +25,13 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
-// What the window tests share: a fixture file writer, the scan dialog's dialogs answered by the test, and what
-// they ask of the scan dialog's folder list and of the result lists.
+// What the window tests share: a fixture file writer, the scan dialog's dialogs answered by the test, the scan
+// sheet opened over a window, what they ask of the scan dialog's folder list, of the output pane and of the result
+// lists.
 
 // Writes a fixture file, its folders included, then waits a little: creation times a few milliseconds apart
 // decide the originals.
@@ -79,6 +84,61 @@ inline bool RowsEnded(const QTreeWidget* list)
             return false;
     }
     return list->topLevelItemCount() > 0;
+}
+
+// Every row of the scan dialog's folder list has ended, whichever way; true for an empty list.
+inline bool AllRowsEnded(const QTreeWidget* list)
+{
+    static const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (EndStates.count(list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn)) == 0)
+            return false;
+    }
+    return true;
+}
+
+// The scan page has loaded the project's folders (its TIMER_LOAD has fired); false after five seconds without.
+inline bool WaitForLoad(CSearchLocations_LogicalDrives* page)
+{
+    auto* load = page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"));
+    QElapsedTimer clock;
+    clock.start();
+    while (load->isActive() && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return !load->isActive();
+}
+
+// The scan sheet shown over a main window whose start-up sequence is stopped, so neither the product tour nor a
+// second scan sheet comes up in the middle of a test. Take the parts with `auto& [frame, sheet, page] = opened;`.
+struct ScanSheetOverFrame
+{
+    ScanSheetOverFrame() : sheet((frame.CancelStartupSequence(), *frame.NewScanSheet())), page(sheet.page())
+    {
+        sheet.show();
+    }
+    // The sheet goes first, as it does when the window's scan command ends.
+    ~ScanSheetOverFrame() { delete &sheet; }
+    ScanSheetOverFrame(const ScanSheetOverFrame&) = delete;
+    ScanSheetOverFrame& operator=(const ScanSheetOverFrame&) = delete;
+
+    CMainFrame frame;
+    CPropertySheetScan& sheet;
+    CSearchLocations_LogicalDrives* page;
+};
+
+// The output pane's lines, oldest first, with the lines still waiting for the pane's next refresh.
+inline QStringList OutputLines(OutputLogModel* model)
+{
+    model->Flush();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->LineAt(row);
+    return lines;
+}
+
+inline QStringList OutputLines(const CMainFrame& frame)
+{
+    return OutputLines(frame.outputWnd()->mainModel());
 }
 
 // The row of the category list whose key is `key`; -1 when none.

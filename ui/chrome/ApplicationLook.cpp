@@ -1,5 +1,10 @@
 #include "chrome/ApplicationLook.h"
 
+#include "settings/Settings.h"
+
+// A store without a look opens the window in the default look.
+static_assert(Settings::DefaultApplicationLook == DefaultApplicationLook);
+
 namespace {
 
 // Colours of one look. Dialogs and views take the palette; the frame's chrome (ribbon, pane captions,

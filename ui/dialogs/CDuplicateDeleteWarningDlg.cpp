@@ -13,17 +13,22 @@ DeletionMode KnownMode(DeletionMode mode)
 
 } // namespace
 
-QString CDuplicateDeleteWarningDlg::SettingsKeyFor(DeletionMode mode)
+Settings::Question CDuplicateDeleteWarningDlg::QuestionFor(DeletionMode mode)
 {
     switch (KnownMode(mode)) {
     case DeletionMode::AllChecked:
-        return QStringLiteral("DoNotShowAgain_DeleteAllSelected");
+        return Settings::Question::DeleteAllSelected;
     case DeletionMode::AllDuplicates:
-        return QStringLiteral("DoNotShowAgain_DeleteAll");
+        return Settings::Question::DeleteAll;
     case DeletionMode::SelectedGroup:
         break;
     }
-    return QStringLiteral("DoNotShowAgain_DeleteSelected");
+    return Settings::Question::DeleteSelected;
+}
+
+QString CDuplicateDeleteWarningDlg::SettingsKeyFor(DeletionMode mode)
+{
+    return Settings::KeyOf(QuestionFor(mode));
 }
 
 QString CDuplicateDeleteWarningDlg::MessageFor(DeletionMode mode, int itemCount)
@@ -41,7 +46,7 @@ QString CDuplicateDeleteWarningDlg::MessageFor(DeletionMode mode, int itemCount)
 }
 
 CDuplicateDeleteWarningDlg::CDuplicateDeleteWarningDlg(DeletionMode deletionMode, int itemCount, QWidget* parent)
-    : CDuplicateQuestionDlg(SettingsKeyFor(deletionMode), KnownMode(deletionMode) != DeletionMode::AllDuplicates,
+    : CDuplicateQuestionDlg(QuestionFor(deletionMode), KnownMode(deletionMode) != DeletionMode::AllDuplicates,
                             parent),
       deletionMode(KnownMode(deletionMode)), itemCount(itemCount)
 {

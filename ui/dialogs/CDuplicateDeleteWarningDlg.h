@@ -13,6 +13,7 @@ public:
     // A mode other than 1 and 2 counts as 0.
     CDuplicateDeleteWarningDlg(DeletionMode deletionMode, int itemCount, QWidget* parent = nullptr);
 
+    static Settings::Question QuestionFor(DeletionMode mode);
     static QString SettingsKeyFor(DeletionMode mode);
     static QString MessageFor(DeletionMode mode, int itemCount);
 

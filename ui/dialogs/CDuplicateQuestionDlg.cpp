@@ -28,9 +28,8 @@ QFont CDuplicateQuestionDlg::MessageFont()
     return font;
 }
 
-CDuplicateQuestionDlg::CDuplicateQuestionDlg(const QString& settingsKey, bool boxAllowed, QWidget* parent)
-    : QDialog(parent), settingsKey(settingsKey), boxAllowed(boxAllowed),
-      doNotShowAgain(ReadSetting(settingsKey, 0) != 0), icon(new QLabel(this)), message(new QLabel(this)),
+CDuplicateQuestionDlg::CDuplicateQuestionDlg(Settings::Question question, bool boxAllowed, QWidget* parent)
+    : QDialog(parent), question(question), boxAllowed(boxAllowed), doNotShowAgain(Settings::DoNotAsk(question)), icon(new QLabel(this)), message(new QLabel(this)),
       second(new QLabel(this)), box(new QCheckBox(tr("Do not show this dialog again!"), this)),
       yes(new QPushButton(tr("Yes"), this)), no(new QPushButton(tr("No"), this))
 {
@@ -100,6 +99,6 @@ int CDuplicateQuestionDlg::exec()
 void CDuplicateQuestionDlg::Confirm()
 {
     // Stored only on a confirmation: a checked box followed by "No" must not silence every later warning.
-    WriteSetting(settingsKey, boxAllowed && box->isChecked() ? 1 : 0);
+    Settings::SetDoNotAsk(question, boxAllowed && box->isChecked());
     accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,7 +23,7 @@ public:
 
     // Whether exec() will confirm without showing the dialog.
     bool ConfirmsByItself() const { return boxAllowed && doNotShowAgain; }
-    const QString& SettingsKey() const { return settingsKey; }
+    QString SettingsKey() const { return Settings::KeyOf(question); }
 
     QLabel* MessageLabel() const { return message; }
     QLabel* SecondLabel() const { return second; }
@@ -34,14 +36,14 @@ public:
 
 protected:
     // `boxAllowed` false keeps the box disabled and ignores the stored setting.
-    CDuplicateQuestionDlg(const QString& settingsKey, bool boxAllowed, QWidget* parent);
+    CDuplicateQuestionDlg(Settings::Question question, bool boxAllowed, QWidget* parent);
     void SetTexts(const QString& caption, const QString& messageText, const QString& secondText, const QIcon& icon,
                   const QString& iconName);
 
 private:
     void Confirm();
 
-    QString settingsKey;
+    Settings::Question question;
     bool boxAllowed;
     bool doNotShowAgain;
     QLabel* icon;

@@ -4,7 +4,7 @@
 #include <QStyle>
 
 CDuplicateRestartSearchDlg::CDuplicateRestartSearchDlg(QWidget* parent)
-    : CDuplicateQuestionDlg(QStringLiteral("RestartScan"), true, parent)
+    : CDuplicateQuestionDlg(Settings::Question::RestartScan, true, parent)
 {
     setObjectName(QStringLiteral("CDuplicateRestartSearchDlg"));
     SetTexts(tr("Duplicate File Scan"), tr("Would you like to restart a new Duplicate Files Scan?"), QString(),

@@ -33,7 +33,7 @@ CMyPropertySheet::CMyPropertySheet(QWidget* frame, QWidget* parent)
     layout->addWidget(buttons);
 
     resize(sizeHint().expandedTo(QSize(460, 400)));
-    restoreGeometry(SavedWindowPlacement(QString::fromLatin1(PlacementName)));
+    restoreGeometry(Settings::WindowPlacement(QString::fromLatin1(PlacementName)));
 
     ReadOptions();
     page->SetBoxesFromFlags();
@@ -41,13 +41,13 @@ CMyPropertySheet::CMyPropertySheet(QWidget* frame, QWidget* parent)
 
 void CMyPropertySheet::ReadOptions()
 {
-    page->restartScan = ReadSetting(QStringLiteral("RestartScan"), 0) != 0;
-    page->showProductTour = ReadSetting(QStringLiteral("ShowProductTour"), 0) != 0;
-    page->showScanSheet = ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0) != 0;
-    page->hideDeleteSelected = ReadSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), 0) != 0;
-    page->hideDeleteAllSelected = ReadSetting(QStringLiteral("DoNotShowAgain_DeleteAllSelected"), 0) != 0;
-    page->deleteOnlyIdentical = ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0;
-    page->moveToTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
+    page->restartScan = Settings::DoNotAsk(Settings::Question::RestartScan);
+    page->showProductTour = Settings::ShowProductTour();
+    page->showScanSheet = Settings::ScanSheetAtStartupBoxChecked();
+    page->hideDeleteSelected = Settings::DoNotAsk(Settings::Question::DeleteSelected);
+    page->hideDeleteAllSelected = Settings::DoNotAsk(Settings::Question::DeleteAllSelected);
+    page->deleteOnlyIdentical = Settings::DeleteOnlyIdenticalCopies();
+    page->moveToTrash = Settings::MoveToTrash();
     page->excludedFolderPatterns = StoredExclusionPatterns();
     page->minimumFileSize = StoredMinimumFileSize();
     page->foldersInFlight = StoredFoldersInFlight();
@@ -58,14 +58,14 @@ void CMyPropertySheet::ReadOptions()
 void CMyPropertySheet::WriteOptions()
 {
     page->ReadBoxesIntoFlags();
-    WriteSetting(QStringLiteral("DoNotShowAgain_DeleteAll"), page->hideDeleteAll ? 1 : 0);
-    WriteSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), page->hideDeleteSelected ? 1 : 0);
-    WriteSetting(QStringLiteral("DoNotShowAgain_DeleteAllSelected"), page->hideDeleteAllSelected ? 1 : 0);
-    WriteSetting(QStringLiteral("ShowProductTour"), page->showProductTour ? 1 : 0);
-    WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), page->showScanSheet ? 1 : 0);
-    WriteSetting(QStringLiteral("RestartScan"), page->restartScan ? 1 : 0);
-    WriteSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), page->deleteOnlyIdentical ? 1 : 0);
-    WriteSetting(QStringLiteral("MoveToTrash"), page->moveToTrash ? 1 : 0);
+    Settings::SetDoNotAsk(Settings::Question::DeleteAll, page->hideDeleteAll);
+    Settings::SetDoNotAsk(Settings::Question::DeleteSelected, page->hideDeleteSelected);
+    Settings::SetDoNotAsk(Settings::Question::DeleteAllSelected, page->hideDeleteAllSelected);
+    Settings::SetShowProductTour(page->showProductTour);
+    Settings::SetShowFoldersAndDrivesDlgOnStartup(page->showScanSheet);
+    Settings::SetDoNotAsk(Settings::Question::RestartScan, page->restartScan);
+    Settings::SetDeleteOnlyIdenticalCopies(page->deleteOnlyIdentical);
+    Settings::SetMoveToTrash(page->moveToTrash);
     StoreExclusions(page->excludedFolderPatterns, page->minimumFileSize);
     StoreFoldersInFlight(page->foldersInFlight);
 }
@@ -80,6 +80,6 @@ void CMyPropertySheet::done(int result)
 {
     // Cancel leaves the store as it was, the placement included.
     if (result == QDialog::Accepted)
-        SaveWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
+        Settings::SetWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
     QDialog::done(result);
 }

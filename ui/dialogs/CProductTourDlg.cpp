@@ -17,7 +17,6 @@ namespace
 {
 
 constexpr const char* PlacementName = "ProductTourWnd";
-constexpr const char* ShowProductTourSetting = "ShowProductTour";
 
 // 523 by 318 dialog units of the tour's dialog font.
 constexpr int DefaultWidth = 785;
@@ -61,7 +60,7 @@ CProductTourDlg::CProductTourDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CProductTourDlg"));
     setWindowTitle(QStringLiteral("Tessaly Product Tour"));
     setSizeGripEnabled(true);
-    showAtStart = ReadSetting(QString::fromLatin1(ShowProductTourSetting), 0) != 0;
+    showAtStart = Settings::ShowProductTour();
 
     title = new QLabel(QStringLiteral("SubTitle"), this);
     title->setObjectName(QStringLiteral("tourTitle"));
@@ -127,7 +126,7 @@ CProductTourDlg::CProductTourDlg(QWidget* parent) : QDialog(parent)
     connect(help, &QShortcut::activated, this, &CProductTourDlg::HelpRequested);
 
     resize(DefaultWidth, DefaultHeight);
-    restoreGeometry(SavedWindowPlacement(QString::fromLatin1(PlacementName)));
+    restoreGeometry(Settings::WindowPlacement(QString::fromLatin1(PlacementName)));
 
     buttonPrevious->setEnabled(false);
     startupCheck->setChecked(showAtStart);
@@ -221,12 +220,12 @@ void CProductTourDlg::OnPrevious()
 void CProductTourDlg::OnShowAtStartupClicked(bool checked)
 {
     showAtStart = checked;
-    WriteSetting(QString::fromLatin1(ShowProductTourSetting), checked ? 1 : 0);
+    Settings::SetShowProductTour(checked);
 }
 
 void CProductTourDlg::done(int result)
 {
     if (isVisible())
-        SaveWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
+        Settings::SetWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
     QDialog::done(result);
 }

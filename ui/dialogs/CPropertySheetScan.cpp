@@ -31,7 +31,7 @@ CPropertySheetScan::CPropertySheetScan(ScanController& controller, LogSink& log,
     layout->addWidget(buttonBox);
 
     resize(QSize(700, 620).expandedTo(sizeHint()));
-    restoreGeometry(SavedWindowPlacement(QString::fromLatin1(PlacementName)));
+    restoreGeometry(Settings::WindowPlacement(QString::fromLatin1(PlacementName)));
 }
 
 void CPropertySheetScan::accept()
@@ -61,6 +61,6 @@ void CPropertySheetScan::reject()
 
 void CPropertySheetScan::done(int result)
 {
-    SaveWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
+    Settings::SetWindowPlacement(QString::fromLatin1(PlacementName), saveGeometry());
     QDialog::done(result);
 }

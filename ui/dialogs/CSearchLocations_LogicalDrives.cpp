@@ -313,7 +313,7 @@ void CSearchLocations_LogicalDrives::InitialisePage()
         return;
     initialised = true;
     LoadDriveInventory();
-    showAtStartupBox->setChecked(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0) != 0);
+    showAtStartupBox->setChecked(Settings::ScanSheetAtStartupBoxChecked());
     // The index is emptied when the first scan of this opening starts, not here: Cancel before any scan must
     // leave the window's results whole.
     folderCountTimer->start(TIMER_FOLDER_COUNT_FIRST);
@@ -537,7 +537,7 @@ void CSearchLocations_LogicalDrives::OnOK()
     StopTimers();
     controller.Finish();
     SaveProjectFolders();
-    WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), showAtStartupBox->isChecked() ? 1 : 0);
+    Settings::SetShowFoldersAndDrivesDlgOnStartup(showAtStartupBox->isChecked());
 }
 
 void CSearchLocations_LogicalDrives::OnCancel()

@@ -40,7 +40,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -58,23 +57,11 @@ namespace {
 constexpr int TIMER_STARTUP_PERIOD = 200;
 constexpr int TIMER_AUTO_SCAN_PERIOD = 500;
 
-constexpr int RecentFileCount = 7;
-
 // The status panes are as wide as these texts, so the category summary line has room.
 const char* const StatusPaneWidthText =
     "XXXXXXXXXXXXXXXX2AAAAAAZZAXXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXX2XXXXXXXXXXXXXXXXXXXXXX2";
 const char* const ResultPaneWidthText = "XXXXXXXXXXXXXXXX2AAAAAAZZA";
 
-// Window placement and pane layout share the settings store with the preferences.
-QSettings OpenLayoutStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
-
-const QString LayoutGeometryKey = QStringLiteral("Workspace/MainFrame/Geometry");
-const QString LayoutStateKey = QStringLiteral("Workspace/MainFrame/State");
-const QString RecentFilesGroup = QStringLiteral("Recent File List");
 // 2: the output pane moved to the right edge, beside the properties pane.
 // 3: the output and properties panes moved below the members view, so that it shows every column at 1280 x 800.
 constexpr int LayoutVersion = 3;
@@ -158,9 +145,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
-    currentLook = ReadSetting(QStringLiteral("ApplicationLook"), DefaultApplicationLook);
-    resultsSession->SetSavedCategoryRow(ReadSetting(QStringLiteral("CategoryCurrentSel"), 0));
-    openScanSheetAtStart = ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 1) != 0;
+    currentLook = Settings::ApplicationLook();
+    resultsSession->SetSavedCategoryRow(Settings::CategoryCurrentSel());
+    openScanSheetAtStart = Settings::OpenScanSheetAtStartup();
 
     CreateRibbon();
     CreateOutlookBar();
@@ -220,7 +207,7 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->SetupList(selectionBack, selectionText, true, false);
     outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
-    outlook->SetPageAnimation(ReadSetting(QStringLiteral("OutlookAnimation"), 1) != 0);
+    outlook->SetPageAnimation(Settings::OutlookAnimation());
     SelectCategoryRow(resultsSession->savedCategoryRow());
 }
 
@@ -388,8 +375,7 @@ QRect CMainFrame::FitPlacement(const QRect& wanted, const QRect& availableArea, 
 
 void CMainFrame::RestoreWindowLayout()
 {
-    const QSettings store = OpenLayoutStore();
-    const QByteArray geometry = store.value(LayoutGeometryKey).toByteArray();
+    const QByteArray geometry = Settings::MainFrameGeometry();
     const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
     // The window opens on the screen its saved place lies on, else on the one it was given.
     QScreen* target = restored ? QGuiApplication::screenAt(this->geometry().center()) : nullptr;
@@ -400,8 +386,7 @@ void CMainFrame::RestoreWindowLayout()
 
 void CMainFrame::RestoreWindowLayout(const QRect& availableArea)
 {
-    const QSettings store = OpenLayoutStore();
-    const QByteArray geometry = store.value(LayoutGeometryKey).toByteArray();
+    const QByteArray geometry = Settings::MainFrameGeometry();
     RestoreWindowLayout(availableArea, !geometry.isEmpty() && restoreGeometry(geometry));
 }
 
@@ -428,7 +413,7 @@ void CMainFrame::RestoreWindowLayout(const QRect& availableArea, bool geometryRe
         setGeometry(FitPlacement(geometry(), availableArea, frame));
     }
     // A saved layout stays as the user left it, whatever the screen; without one the window's width decides.
-    if (!restoreState(OpenLayoutStore().value(LayoutStateKey).toByteArray(), LayoutVersion))
+    if (!restoreState(Settings::MainFrameState(), LayoutVersion))
         ArrangeDefaultLayout();
     // A pane that cannot be closed must not stay hidden because an older layout had it so; the Outlook bar
     // can be hidden by its command, and stays as the user left it.
@@ -502,10 +487,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 
 void CMainFrame::SaveWindowLayout() const
 {
-    QSettings store = OpenLayoutStore();
-    store.setValue(LayoutGeometryKey, saveGeometry());
-    store.setValue(LayoutStateKey, saveState(LayoutVersion));
-    store.sync();
+    Settings::SetMainFrameLayout(saveGeometry(), saveState(LayoutVersion));
 }
 
 void CMainFrame::CancelStartupSequence()
@@ -557,7 +539,7 @@ void CMainFrame::ApplyApplicationLook(int look)
     if (duplicatesDock != nullptr)
         emit SelectionColoursChanged(selectionText, selectionBack);
 
-    WriteSetting(QStringLiteral("ApplicationLook"), look);
+    Settings::SetApplicationLook(look);
 }
 
 void CMainFrame::TogglePane(QDockWidget* pane)
@@ -697,7 +679,7 @@ CIterationsListFormView* CMainFrame::membersView() const
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     resultsSession->SetSavedCategoryRow(SelectedCategoryKey());
-    WriteSetting(QStringLiteral("CategoryCurrentSel"), resultsSession->savedCategoryRow());
+    Settings::SetCategoryCurrentSel(resultsSession->savedCategoryRow());
     SaveWindowLayout();
     CancelStartupSequence();
     QMainWindow::closeEvent(event);
@@ -818,27 +800,13 @@ void CMainFrame::OnAppExit()
 
 QStringList CMainFrame::RecentFiles() const
 {
-    QSettings store = OpenLayoutStore();
-    store.beginGroup(RecentFilesGroup);
-    QStringList files;
-    for (int i = 1; i <= RecentFileCount; ++i) {
-        const QString file = store.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!file.isEmpty())
-            files.append(file);
-    }
-    return files;
+    return Settings::RecentFiles();
 }
 
 void CMainFrame::StoreRecentFiles(const QStringList& files)
 {
-    QSettings store = OpenLayoutStore();
-    store.remove(RecentFilesGroup);
-    store.beginGroup(RecentFilesGroup);
-    for (int i = 0; i < files.size() && i < RecentFileCount; ++i)
-        store.setValue(QStringLiteral("File%1").arg(i + 1), files.at(i));
-    store.endGroup();
-    store.sync();
-    ribbon->SetRecentDocuments(files.mid(0, RecentFileCount));
+    Settings::SetRecentFiles(files);
+    ribbon->SetRecentDocuments(files.mid(0, Settings::RecentFileCount));
 }
 
 void CMainFrame::AddToRecentFileList(const QString& path)

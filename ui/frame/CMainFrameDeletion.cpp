@@ -153,8 +153,8 @@ void CMainFrame::UpdateDeleteSelectedCommand()
 void CMainFrame::ApplyDeletionSettings()
 {
     DeletionController* commands = deletionCommands();
-    commands->SetOnlyIdenticalCopies(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0);
-    commands->SetFileRemover(ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0 ? &deletionParts->trash : nullptr);
+    commands->SetOnlyIdenticalCopies(Settings::DeleteOnlyIdenticalCopies());
+    commands->SetFileRemover(Settings::MoveToTrash() ? &deletionParts->trash : nullptr);
 }
 
 std::string CMainFrame::SelectedGroupForDeletion()

@@ -43,7 +43,7 @@ void CMainFrame::WireDocumentationView()
 
 void CMainFrame::ShowProductTour()
 {
-    if (ReadSetting(QStringLiteral("ShowProductTour"), 0) == 0)
+    if (!Settings::ShowProductTour())
         return;
     CProductTourDlg tour(this);
     connect(&tour, &CProductTourDlg::HelpRequested, this, &CMainFrame::OpenHelp);

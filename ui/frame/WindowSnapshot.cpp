@@ -128,7 +128,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
          }},
         // The snapshot's own settings store starts empty, where the tour is switched off.
         {QStringLiteral("product-tour"), [](CMainFrame* frame) -> QDialog* {
-             WriteSetting(QStringLiteral("ShowProductTour"), 1);
+             Settings::SetShowProductTour(true);
              return new CProductTourDlg(frame);
          }},
     };

@@ -176,8 +176,8 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
 
     header->setObjectName(QStringLiteral("banner"));
     header->setAccessibleName(tr("Welcome to Ferrulo"));
-    header->titleColour = ColourFromColorRef(static_cast<quint32>(ReadSetting(QStringLiteral("GRADIENT_TITLE_TEXT_COLOR"), 0x636363)));
-    header->subtitleColour = ColourFromColorRef(static_cast<quint32>(ReadSetting(QStringLiteral("GRADIENT_SUBTITLE_TEXT_COLOR"), 0)));
+    header->titleColour = ColourFromColorRef(Settings::GradientTitleTextColour());
+    header->subtitleColour = ColourFromColorRef(Settings::GradientSubtitleTextColour());
     header->startColour = ColourFromColorRef(0xFFFFFF);
     header->endColour = ColourFromColorRef(0xFFD4B3);
     header->texts = {QStringLiteral("Welcome to Ferrulo"),
@@ -415,10 +415,10 @@ void CIterationsListFormView::OnLookChanged(int look)
         endColour = 0xECEBE7;
     else if (look == 218)
         endColour = 0xE5D8D8;
-    WriteSetting(QStringLiteral("GRADIENT_END_COLOR"), static_cast<int>(endColour));
-    WriteSetting(QStringLiteral("GRADIENT_START_COLOR"), 0xFFFFFF);
-    WriteSetting(QStringLiteral("GRADIENT_TITLE_TEXT_COLOR"), 0x636363);
-    WriteSetting(QStringLiteral("GRADIENT_SUBTITLE_TEXT_COLOR"), 0);
+    Settings::SetGradientEndColour(endColour);
+    Settings::SetGradientStartColour(0xFFFFFF);
+    Settings::SetGradientTitleTextColour(0x636363);
+    Settings::SetGradientSubtitleTextColour(0);
     header->startColour = QColor(255, 255, 255);
     header->endColour = ColourFromColorRef(endColour);
     header->titleColour = ColourFromColorRef(0x636363);

@@ -1,17 +1,91 @@
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "tests/app/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace
 {
 
-QSettings RawStore()
+// One typed getter and the setter that goes with it, reached by a name the tables can carry.
+struct TypedKey
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
+    QString key; // the name in group "Workspace"
+    std::function<QVariant()> read;
+    std::function<void(const QVariant&)> write;
+};
+
+TypedKey Flag(const QString& key, bool (*read)(), void (*write)(bool))
+{
+    return {key, [read] { return QVariant(read()); }, [write](const QVariant& value) { write(value.toBool()); }};
+}
+
+TypedKey Number(const QString& key, int (*read)(), void (*write)(int))
+{
+    return {key, [read] { return QVariant(read()); }, [write](const QVariant& value) { write(value.toInt()); }};
+}
+
+TypedKey Colour(const QString& key, std::uint32_t (*read)(), void (*write)(std::uint32_t))
+{
+    return {key, [read] { return QVariant(static_cast<uint>(read())); },
+            [write](const QVariant& value) { write(value.toUInt()); }};
+}
+
+TypedKey Text(const QString& key, QString (*read)(), void (*write)(const QString&))
+{
+    return {key, [read] { return QVariant(read()); }, [write](const QVariant& value) { write(value.toString()); }};
+}
+
+TypedKey Question(Settings::Question question)
+{
+    return {Settings::KeyOf(question), [question] { return QVariant(Settings::DoNotAsk(question)); },
+            [question](const QVariant& value) { Settings::SetDoNotAsk(question, value.toBool()); }};
+}
+
+const QMap<QString, TypedKey>& TypedKeys()
+{
+    static const QMap<QString, TypedKey> keys{
+        {"ApplicationLook", Number("ApplicationLook", &Settings::ApplicationLook, &Settings::SetApplicationLook)},
+        {"CategoryCurrentSel",
+         Number("CategoryCurrentSel", &Settings::CategoryCurrentSel, &Settings::SetCategoryCurrentSel)},
+        {"OpenScanSheetAtStartup", Flag("ShowFoldersAndDrivesDlgOnStartup", &Settings::OpenScanSheetAtStartup,
+                                        &Settings::SetShowFoldersAndDrivesDlgOnStartup)},
+        {"ScanSheetAtStartupBoxChecked", Flag("ShowFoldersAndDrivesDlgOnStartup",
+                                              &Settings::ScanSheetAtStartupBoxChecked,
+                                              &Settings::SetShowFoldersAndDrivesDlgOnStartup)},
+        {"OutlookAnimation", Flag("OutlookAnimation", &Settings::OutlookAnimation, &Settings::SetOutlookAnimation)},
+        {"ShowProductTour", Flag("ShowProductTour", &Settings::ShowProductTour, &Settings::SetShowProductTour)},
+        {"GradientStartColour",
+         Colour("GRADIENT_START_COLOR", &Settings::GradientStartColour, &Settings::SetGradientStartColour)},
+        {"GradientEndColour", Colour("GRADIENT_END_COLOR", &Settings::GradientEndColour, &Settings::SetGradientEndColour)},
+        {"GradientTitleTextColour", Colour("GRADIENT_TITLE_TEXT_COLOR", &Settings::GradientTitleTextColour,
+                                           &Settings::SetGradientTitleTextColour)},
+        {"GradientSubtitleTextColour", Colour("GRADIENT_SUBTITLE_TEXT_COLOR", &Settings::GradientSubtitleTextColour,
+                                              &Settings::SetGradientSubtitleTextColour)},
+        {"DoNotAsk DeleteSelected", Question(Settings::Question::DeleteSelected)},
+        {"DoNotAsk DeleteAllSelected", Question(Settings::Question::DeleteAllSelected)},
+        {"DoNotAsk DeleteAll", Question(Settings::Question::DeleteAll)},
+        {"DoNotAsk RestartScan", Question(Settings::Question::RestartScan)},
+        {"DeleteOnlyIdenticalCopies", Flag("DeleteOnlyIdenticalCopies", &Settings::DeleteOnlyIdenticalCopies,
+                                           &Settings::SetDeleteOnlyIdenticalCopies)},
+        {"MoveToTrash", Flag("MoveToTrash", &Settings::MoveToTrash, &Settings::SetMoveToTrash)},
+        {"ExcludedFolderPatterns", Text("ExcludedFolderPatterns", &Settings::ExcludedFolderPatterns,
+                                        &Settings::SetExcludedFolderPatterns)},
+        {"MinimumFileSize", Number("MinimumFileSize", &Settings::MinimumFileSize, &Settings::SetMinimumFileSize)},
+        {"FoldersInFlight", Number("FoldersInFlight", &Settings::FoldersInFlight, &Settings::SetFoldersInFlight)},
+        {"LastUsedProject", Text("LastUsedProject", &Settings::LastUsedProject, &Settings::SetLastUsedProject)},
+        // The group's unnamed value; QSettings keeps it under "Default".
+        {"ProjectFolder", Text("Default", &Settings::ProjectFolder, &Settings::SetProjectFolder)},
+    };
+    return keys;
 }
 
 } // namespace
@@ -30,13 +104,20 @@ private slots:
     void readStringSetting_data();
     void readStringSetting();
     void windowPlacementRoundTrip();
+    void typedKeyRead_data();
+    void typedKeyRead();
+    void typedKeyRoundTrip_data();
+    void typedKeyRoundTrip();
+    void everyTypedKeyIsInTheTables();
+    void mainFrameLayoutKeepsItsKeys();
+    void recentFiles_data();
+    void recentFiles();
+    void storeFolderHoldsTheStore();
 };
 
 void SettingsTest::init()
 {
-    QSettings store = RawStore();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
 }
 
 void SettingsTest::cleanup()
@@ -71,11 +152,8 @@ void SettingsTest::readSetting()
     QFETCH(int, defaultValue);
     QFETCH(int, expected);
 
-    if (stored.isValid()) {
-        QSettings store = RawStore();
-        store.setValue(QStringLiteral("Workspace/RestartScan"), stored);
-        store.sync();
-    }
+    if (stored.isValid())
+        StoreRawSetting(QStringLiteral("RestartScan"), stored);
     QCOMPARE(ReadSetting(QStringLiteral("RestartScan"), defaultValue), expected);
     // The same value under another group is not the setting.
     QCOMPARE(ReadSetting(QStringLiteral("ShowProductTour"), defaultValue), defaultValue);
@@ -86,7 +164,7 @@ void SettingsTest::writeSettingReachesTheFileAtOnce()
     WriteSetting(QStringLiteral("DoNotShowAgain_DeleteSelected"), 1);
 
     // Read the file itself, not the in-process cache: a crash right now must not lose the value.
-    const QString fileName = RawStore().fileName();
+    const QString fileName = RawSettingsStore().fileName();
     QFile file(fileName);
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(fileName));
     const QString text = QString::fromUtf8(file.readAll());
@@ -143,14 +221,227 @@ void SettingsTest::readStringSetting()
 
 void SettingsTest::windowPlacementRoundTrip()
 {
-    QVERIFY(SavedWindowPlacement(QStringLiteral("TestWnd")).isEmpty());
+    QVERIFY(Settings::WindowPlacement(QStringLiteral("TestWnd")).isEmpty());
     // Geometry bytes as QWidget::saveGeometry makes them; the store keeps them as they are.
     const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00 placement", 18);
-    SaveWindowPlacement(QStringLiteral("TestWnd"), geometry);
+    Settings::SetWindowPlacement(QStringLiteral("TestWnd"), geometry);
 
-    QCOMPARE(SavedWindowPlacement(QStringLiteral("TestWnd")), geometry);
+    QCOMPARE(Settings::WindowPlacement(QStringLiteral("TestWnd")), geometry);
     // The placement lives beside the preferences, not among them.
     QCOMPARE(ReadStringSetting(QStringLiteral("TestWnd"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+namespace
+{
+
+// What each getter makes of an absent key and of what a hand edit may leave.
+struct ReadCase
+{
+    const char* accessor;
+    const char* what;
+    QVariant stored; // invalid: nothing stored
+    QVariant expected;
+};
+
+const QList<ReadCase>& ReadCases()
+{
+    const QVariant absent;
+    static const QList<ReadCase> cases{
+        {"ApplicationLook", "absent", absent, 215},
+        {"ApplicationLook", "text", "blue", 215},
+        {"CategoryCurrentSel", "absent", absent, 0},
+        {"CategoryCurrentSel", "fraction", "2.5", 0},
+        // One key, two deliberate readings of its absence; a stored value reads alike in both.
+        {"OpenScanSheetAtStartup", "absent", absent, true},
+        {"OpenScanSheetAtStartup", "text", "no", true},
+        {"OpenScanSheetAtStartup", "stored off", 0, false},
+        {"ScanSheetAtStartupBoxChecked", "absent", absent, false},
+        {"ScanSheetAtStartupBoxChecked", "text", "yes", false},
+        {"ScanSheetAtStartupBoxChecked", "stored on", 1, true},
+        {"OutlookAnimation", "absent", absent, true},
+        {"OutlookAnimation", "text", "off", true},
+        {"ShowProductTour", "absent", absent, false},
+        {"ShowProductTour", "any non-zero number", 2, true},
+        {"ShowProductTour", "beyond 32 bits", "4294967296", false},
+        {"GradientStartColour", "absent", absent, 0xFFFFFFu},
+        {"GradientEndColour", "absent", absent, 0xFFD4B3u},
+        {"GradientEndColour", "colour name", "#B3D4FF", 0xFFD4B3u},
+        {"GradientTitleTextColour", "absent", absent, 0x636363u},
+        {"GradientSubtitleTextColour", "absent", absent, 0u},
+        {"GradientSubtitleTextColour", "text", "black", 0u},
+        {"DoNotAsk DeleteSelected", "absent", absent, false},
+        {"DoNotAsk DeleteAllSelected", "absent", absent, false},
+        {"DoNotAsk DeleteAll", "absent", absent, false},
+        {"DoNotAsk RestartScan", "absent", absent, false},
+        {"DoNotAsk RestartScan", "text", "true", false},
+        {"DeleteOnlyIdenticalCopies", "absent", absent, false},
+        {"MoveToTrash", "absent", absent, false},
+        {"MoveToTrash", "empty text", QString(), false},
+        {"ExcludedFolderPatterns", "absent", absent, QString()},
+        {"MinimumFileSize", "absent", absent, 0},
+        {"MinimumFileSize", "negative", -5, 0},
+        {"MinimumFileSize", "with a unit", "4k", 0},
+        {"FoldersInFlight", "absent", absent, 0},
+        {"FoldersInFlight", "largest", 32, 32},
+        {"FoldersInFlight", "one too many", 33, 0},
+        {"FoldersInFlight", "negative", -1, 0},
+        {"FoldersInFlight", "text", "many", 0},
+        {"LastUsedProject", "absent", absent, "Untitled.ini"},
+        {"ProjectFolder", "absent", absent, QString()},
+    };
+    return cases;
+}
+
+// A value written through the setter reads back, and the store holds it in the form earlier versions wrote.
+struct RoundTripCase
+{
+    const char* accessor;
+    const char* what;
+    QVariant written;
+    QVariant readBack;
+    const char* storedText;
+};
+
+const QList<RoundTripCase>& RoundTripCases()
+{
+    static const QList<RoundTripCase> cases{
+        {"ApplicationLook", "other look", 217, 217, "217"},
+        {"CategoryCurrentSel", "no row", -1, -1, "-1"},
+        {"OpenScanSheetAtStartup", "off", false, false, "0"},
+        {"ScanSheetAtStartupBoxChecked", "on", true, true, "1"},
+        {"OutlookAnimation", "off", false, false, "0"},
+        {"ShowProductTour", "on", true, true, "1"},
+        {"GradientStartColour", "grey", 0x9C9C9Cu, 0x9C9C9Cu, "10263708"},
+        {"GradientEndColour", "grey", 0xBFC4C9u, 0xBFC4C9u, "12567753"},
+        {"GradientTitleTextColour", "black", 0u, 0u, "0"},
+        {"GradientSubtitleTextColour", "grey", 0x636363u, 0x636363u, "6513507"},
+        {"DoNotAsk DeleteSelected", "on", true, true, "1"},
+        {"DoNotAsk DeleteAllSelected", "on", true, true, "1"},
+        {"DoNotAsk DeleteAll", "on", true, true, "1"},
+        {"DoNotAsk RestartScan", "on", true, true, "1"},
+        {"DeleteOnlyIdenticalCopies", "on", true, true, "1"},
+        {"MoveToTrash", "on", true, true, "1"},
+        {"ExcludedFolderPatterns", "two patterns", "node_modules;*.tmp", "node_modules;*.tmp", "node_modules;*.tmp"},
+        {"MinimumFileSize", "bytes", 4096, 4096, "4096"},
+        {"MinimumFileSize", "negative stores none", -5, 0, "0"},
+        {"FoldersInFlight", "a count", 8, 8, "8"},
+        {"FoldersInFlight", "too many stores automatic", 40, 0, "0"},
+        {"LastUsedProject", "non-ASCII", "Fotos ä 写真.ini", "Fotos ä 写真.ini", "Fotos ä 写真.ini"},
+        {"ProjectFolder", "a folder", "/home/ann/projects/", "/home/ann/projects/", "/home/ann/projects/"},
+    };
+    return cases;
+}
+
+} // namespace
+
+void SettingsTest::typedKeyRead_data()
+{
+    QTest::addColumn<QString>("accessor");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("expected");
+    for (const ReadCase& c : ReadCases())
+        QTest::addRow("%s: %s", c.accessor, c.what) << QString::fromLatin1(c.accessor) << c.stored << c.expected;
+}
+
+void SettingsTest::typedKeyRead()
+{
+    QFETCH(QString, accessor);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, expected);
+
+    const TypedKey& typed = TypedKeys()[accessor];
+    if (stored.isValid())
+        StoreRawSetting(typed.key, stored);
+    QCOMPARE(typed.read(), expected);
+}
+
+void SettingsTest::typedKeyRoundTrip_data()
+{
+    QTest::addColumn<QString>("accessor");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("readBack");
+    QTest::addColumn<QString>("storedText");
+    for (const RoundTripCase& c : RoundTripCases())
+        QTest::addRow("%s: %s", c.accessor, c.what)
+            << QString::fromLatin1(c.accessor) << c.written << c.readBack << QString::fromUtf8(c.storedText);
+}
+
+void SettingsTest::typedKeyRoundTrip()
+{
+    QFETCH(QString, accessor);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, readBack);
+    QFETCH(QString, storedText);
+
+    const TypedKey& typed = TypedKeys()[accessor];
+    typed.write(written);
+    QCOMPARE(typed.read(), readBack);
+    QCOMPARE(RawSettingsStore().value(QStringLiteral("Workspace/") + typed.key).toString(), storedText);
+    // Nothing else was written beside it.
+    QCOMPARE(RawSettingsStore().allKeys(), QStringList{QStringLiteral("Workspace/") + typed.key});
+}
+
+// A getter added to the list above without rows in both tables would go untested.
+void SettingsTest::everyTypedKeyIsInTheTables()
+{
+    for (const QString& accessor : TypedKeys().keys()) {
+        const auto read = std::find_if(ReadCases().cbegin(), ReadCases().cend(), [&accessor](const ReadCase& c) {
+            return accessor == QLatin1String(c.accessor) && !c.stored.isValid();
+        });
+        QVERIFY2(read != ReadCases().cend(), qPrintable(accessor + QStringLiteral(": no absent row")));
+        const auto roundTrip =
+            std::find_if(RoundTripCases().cbegin(), RoundTripCases().cend(),
+                         [&accessor](const RoundTripCase& c) { return accessor == QLatin1String(c.accessor); });
+        QVERIFY2(roundTrip != RoundTripCases().cend(), qPrintable(accessor + QStringLiteral(": no round trip")));
+    }
+}
+
+void SettingsTest::mainFrameLayoutKeepsItsKeys()
+{
+    QVERIFY(Settings::MainFrameGeometry().isEmpty());
+    QVERIFY(Settings::MainFrameState().isEmpty());
+    const QByteArray geometry = QByteArray::fromHex("01d9d0cb000300") + "geometry";
+    const QByteArray state = QByteArray::fromHex("000000ff00") + "state";
+    Settings::SetMainFrameLayout(geometry, state);
+
+    QCOMPARE(Settings::MainFrameGeometry(), geometry);
+    QCOMPARE(Settings::MainFrameState(), state);
+    QCOMPARE(RawSettingsStore().value(QStringLiteral("Workspace/MainFrame/Geometry")).toByteArray(), geometry);
+    QCOMPARE(RawSettingsStore().value(QStringLiteral("Workspace/MainFrame/State")).toByteArray(), state);
+}
+
+void SettingsTest::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("readBack");
+
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("two") << QStringList{"/p/b.ini", "/p/a.ini"} << QStringList{"/p/b.ini", "/p/a.ini"};
+    const QStringList nine{"/p/1.ini", "/p/2.ini", "/p/3.ini", "/p/4.ini", "/p/5.ini",
+                           "/p/6.ini", "/p/7.ini", "/p/8.ini", "/p/9.ini"};
+    QTest::newRow("beyond seven, the oldest go") << nine << nine.mid(0, 7);
+}
+
+void SettingsTest::recentFiles()
+{
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, readBack);
+
+    // A longer list stored before must not leave its tail behind.
+    Settings::SetRecentFiles(QStringList(7, QStringLiteral("/old.ini")));
+    Settings::SetRecentFiles(written);
+
+    QCOMPARE(Settings::RecentFiles(), readBack);
+    QSettings store = RawSettingsStore();
+    store.beginGroup(QStringLiteral("Recent File List"));
+    QCOMPARE(store.allKeys().size(), readBack.size());
+    for (int i = 0; i < readBack.size(); ++i)
+        QCOMPARE(store.value(QStringLiteral("File%1").arg(i + 1)).toString(), readBack.at(i));
+}
+
+void SettingsTest::storeFolderHoldsTheStore()
+{
+    QCOMPARE(Settings::StoreFolder(), QFileInfo(RawSettingsStore().fileName()).absolutePath());
 }
 
 QTEST_MAIN(SettingsTest)

@@ -4,7 +4,7 @@
 // would (the first file added to a group is its oldest, so it is the original), and panes that show a run's
 // summary as the window does and record what they were told.
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "ScannedFolderAt.h"
 
 #include "deletion/CheckMarks.h"

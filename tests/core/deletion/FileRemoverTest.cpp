@@ -1,7 +1,7 @@
 #include "platform/FileRemover.h"
 #include "platform/SystemCalls.h"
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "ScannedFolderAt.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/DirectoryWalker.h"
 
-#include "TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "platform/SystemCalls.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/Trash.h"
 
-#include "TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "platform/SystemCalls.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +23,15 @@
 #include <functional>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using platform::MoveToTrash;
 using platform::TrashError;
 using platform::TrashOwner;
+using testing_tree::ReadWholeFile;
 using testing_tree::TempTree;
+using testing_tree::WriteWholeFile;
 
 namespace fs = std::filesystem;
 
@@ -55,22 +56,6 @@ mode_t PermissionsOf(const std::string& path)
     return status.st_mode & 07777;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
 std::vector<std::string> Names(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -92,7 +77,7 @@ std::string Snapshot(const std::string& folder)
                            std::to_string(static_cast<int>(status.type())) + " " +
                            std::to_string(static_cast<unsigned>(status.permissions()));
         if (status.type() == fs::file_type::regular)
-            line += " " + ReadFile(it->path().string());
+            line += " " + ReadWholeFile(it->path().string());
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
@@ -111,7 +96,7 @@ struct TrashInfo {
 std::optional<TrashInfo> ReadTrashInfo(const std::string& infoFile)
 {
     static const std::regex Format("\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate=([^\n]*)\n");
-    const std::string text = ReadFile(infoFile);
+    const std::string text = ReadWholeFile(infoFile);
     std::smatch match;
     if (!std::regex_match(text, match, Format))
         return std::nullopt;
@@ -175,7 +160,7 @@ protected:
     void MakeFile(const std::string& folder, const std::string& name, const std::string& content = "content")
     {
         fs::create_directories(PathOf(folder));
-        WriteFile(PathOf(folder + name), content);
+        WriteWholeFile(PathOf(folder + name), content);
     }
 
     std::error_code Move(const std::string& folder, const std::string& name, const TrashOwner& trashOwner)
@@ -247,7 +232,7 @@ TEST_F(TrashTest, MovesAFileIntoAHomeTrashMadeOnDemand)
 
     EXPECT_FALSE(Exists(PathOf("docs/report.txt")));
     const std::string& trash = owner.homeTrash;
-    EXPECT_EQ(ReadFile(trash + "/files/report.txt"), "content");
+    EXPECT_EQ(ReadWholeFile(trash + "/files/report.txt"), "content");
     for (const std::string& folder : {PathOf("home"), PathOf("home/.local"), PathOf("home/.local/share"), trash,
                                       trash + "/files", trash + "/info"}) {
         SCOPED_TRACE(folder);
@@ -255,7 +240,7 @@ TEST_F(TrashTest, MovesAFileIntoAHomeTrashMadeOnDemand)
     }
     EXPECT_EQ(PermissionsOf(trash + "/info/report.txt.trashinfo"), 0600u);
     const auto info = ReadTrashInfo(trash + "/info/report.txt.trashinfo");
-    ASSERT_TRUE(info.has_value()) << ReadFile(trash + "/info/report.txt.trashinfo");
+    ASSERT_TRUE(info.has_value()) << ReadWholeFile(trash + "/info/report.txt.trashinfo");
     EXPECT_EQ(info->path, UriPath(PathOf("docs/report.txt")));
 
     // Local time, to the second, so the Trash shows the time the user saw.
@@ -293,7 +278,7 @@ TEST_F(TrashTest, PathLineBringsBackAnyNameOnRestore)
         const std::error_code error = Move("my docs/", expected.name);
         ASSERT_FALSE(error) << error.message();
         // The file keeps its bytes in files/; only the Path= line is encoded.
-        EXPECT_EQ(ReadFile(owner.homeTrash + "/files/" + expected.name), "content");
+        EXPECT_EQ(ReadWholeFile(owner.homeTrash + "/files/" + expected.name), "content");
         const auto info = ReadTrashInfo(owner.homeTrash + "/info/" + expected.name + ".trashinfo");
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->path, UriPath(PathOf("")) + "my%20docs/" + expected.encoded);
@@ -319,7 +304,7 @@ TEST_F(TrashTest, MovesALinkItselfAndLeavesItsTargetAlone)
         EXPECT_EQ(fs::read_symlink(moved).string(), link.target);
         EXPECT_TRUE(Exists(owner.homeTrash + "/info/" + link.name + ".trashinfo"));
     }
-    EXPECT_EQ(ReadFile(PathOf("docs/target.txt")), "target");
+    EXPECT_EQ(ReadWholeFile(PathOf("docs/target.txt")), "target");
     EXPECT_EQ(Names(owner.homeTrash + "/files"), (std::vector<std::string>{"dangling", "link"}));
 }
 
@@ -346,7 +331,7 @@ TEST_F(TrashTest, FilesOfTheSameNameGetTheirOwnNames)
         }
         const std::string trashNames[]{expected.name, expected.second, expected.third};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ReadFile(owner.homeTrash + "/files/" + trashNames[i]), folders[i]);
+            EXPECT_EQ(ReadWholeFile(owner.homeTrash + "/files/" + trashNames[i]), folders[i]);
             const auto info = ReadTrashInfo(owner.homeTrash + "/info/" + trashNames[i] + ".trashinfo");
             ASSERT_TRUE(info.has_value()) << trashNames[i];
             EXPECT_EQ(info->path, UriPath(PathOf(folders[i] + expected.name)));
@@ -369,14 +354,14 @@ TEST_F(TrashTest, LeftoversInTheTrashAreNeverOverwritten)
         trashOwner.homeTrash = PathOf(taken.label + "/Trash");
         fs::create_directories(trashOwner.homeTrash + "/files");
         fs::create_directories(trashOwner.homeTrash + "/info");
-        WriteFile(trashOwner.homeTrash + "/" + taken.leftover, "leftover");
+        WriteWholeFile(trashOwner.homeTrash + "/" + taken.leftover, "leftover");
         MakeFile(taken.label + "/docs/", "report.pdf", "new");
 
         const std::error_code error = Move(taken.label + "/docs/", "report.pdf", trashOwner);
         ASSERT_FALSE(error) << error.message();
 
-        EXPECT_EQ(ReadFile(trashOwner.homeTrash + "/" + taken.leftover), "leftover");
-        EXPECT_EQ(ReadFile(trashOwner.homeTrash + "/files/report.2.pdf"), "new");
+        EXPECT_EQ(ReadWholeFile(trashOwner.homeTrash + "/" + taken.leftover), "leftover");
+        EXPECT_EQ(ReadWholeFile(trashOwner.homeTrash + "/files/report.2.pdf"), "new");
         EXPECT_TRUE(ReadTrashInfo(trashOwner.homeTrash + "/info/report.2.pdf.trashinfo").has_value());
         const std::vector<std::string> files = Names(trashOwner.homeTrash + "/files");
         const std::vector<std::string> infos = Names(trashOwner.homeTrash + "/info");
@@ -448,7 +433,7 @@ TEST_F(TrashTest, BrokenHomeTrashIsRefused)
         {"Trash is a plain file",
          [](const std::string& base) {
              fs::create_directories(base + "share");
-             WriteFile(base + "share/Trash", "");
+             WriteWholeFile(base + "share/Trash", "");
          },
          "share/Trash"},
         {"Trash is a link to a folder",
@@ -463,11 +448,11 @@ TEST_F(TrashTest, BrokenHomeTrashIsRefused)
              fs::create_symlink(base + "nowhere", base + "share/Trash");
          },
          "share/Trash"},
-        {"Trash's parent is a plain file", [](const std::string& base) { WriteFile(base + "share", ""); }, "share"},
+        {"Trash's parent is a plain file", [](const std::string& base) { WriteWholeFile(base + "share", ""); }, "share"},
         {"files/ is a plain file",
          [](const std::string& base) {
              fs::create_directories(base + "share/Trash/info");
-             WriteFile(base + "share/Trash/files", "");
+             WriteWholeFile(base + "share/Trash/files", "");
          },
          "share/Trash/files"},
         {"info/ is a link to a folder",
@@ -479,7 +464,7 @@ TEST_F(TrashTest, BrokenHomeTrashIsRefused)
         {"info/ is a plain file",
          [](const std::string& base) {
              fs::create_directories(base + "share/Trash/files");
-             WriteFile(base + "share/Trash/info", "");
+             WriteWholeFile(base + "share/Trash/info", "");
          },
          "share/Trash/info"},
     };
@@ -500,7 +485,7 @@ TEST_F(TrashTest, BrokenHomeTrashIsRefused)
         EXPECT_EQ(error.message(), "the Trash folder is not a usable folder: " + base + broken.atFault);
         EXPECT_EQ(Snapshot(PathOf("")), before);
     }
-    EXPECT_EQ(ReadFile(PathOf("docs/report.txt")), "content");
+    EXPECT_EQ(ReadWholeFile(PathOf("docs/report.txt")), "content");
 }
 
 int failingOpenErrno = 0;
@@ -603,7 +588,7 @@ TEST_F(TrashTest, ReadOnlyTrashFailsAndLeavesNothingBehind)
 
         EXPECT_TRUE(error == std::errc::read_only_file_system || error == std::errc::permission_denied)
             << error.message();
-        EXPECT_EQ(ReadFile(PathOf(base + "docs/report.txt")), "content");
+        EXPECT_EQ(ReadWholeFile(PathOf(base + "docs/report.txt")), "content");
         EXPECT_EQ(Snapshot(PathOf("")), before);
     }
 }
@@ -627,7 +612,7 @@ TEST_F(TrashTest, FullDiskFailsAndLeavesNoEmptyInfoFile)
     const std::error_code error = Move("disk/docs/", "report.txt");
 
     EXPECT_EQ(error, std::errc::no_space_on_device) << error.message();
-    EXPECT_EQ(ReadFile(PathOf("disk/docs/report.txt")), "content");
+    EXPECT_EQ(ReadWholeFile(PathOf("disk/docs/report.txt")), "content");
     EXPECT_EQ(Names(owner.homeTrash + "/info"), std::vector<std::string>{});
     EXPECT_EQ(Names(owner.homeTrash + "/files"), std::vector<std::string>{});
 }
@@ -707,7 +692,7 @@ TEST_F(TrashTest, FileOnAnotherFileSystemGoesToItsTopFolderTrash)
         ASSERT_FALSE(error) << error.message();
 
         const std::string trash = disk + expected.trash;
-        EXPECT_EQ(ReadFile(trash + "/files/report.txt"), "content");
+        EXPECT_EQ(ReadWholeFile(trash + "/files/report.txt"), "content");
         EXPECT_EQ(PermissionsOf(trash), 0700u);
         const auto info = ReadTrashInfo(trash + "/info/report.txt.trashinfo");
         ASSERT_TRUE(info.has_value());
@@ -732,7 +717,7 @@ TEST_F(TrashTest, TopFolderOfABindMountIsItsOwnRoot)
     ASSERT_FALSE(error) << error.message();
 
     const std::string trash = PathOf("disk/sub/.Trash-" + uidName);
-    EXPECT_EQ(ReadFile(trash + "/files/report.txt"), "content");
+    EXPECT_EQ(ReadWholeFile(trash + "/files/report.txt"), "content");
     const auto info = ReadTrashInfo(trash + "/info/report.txt.trashinfo");
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->path, "x/report.txt");
@@ -758,7 +743,7 @@ TEST_F(TrashTest, NoUsableTrashOnTheFilesDeviceFails)
          TrashError::UnusableFolder},
         {".Trash-uid is a plain file",
          [&](const std::string& diskName) {
-             WriteFile(PathOf(diskName + ownTrash), "");
+             WriteWholeFile(PathOf(diskName + ownTrash), "");
              return true;
          },
          TrashError::UnusableFolder},
@@ -801,7 +786,7 @@ TEST_F(TrashTest, HomeTrashBehindAnotherMountOfTheSameDeviceFails)
 
     EXPECT_EQ(error, TrashError::OtherFileSystem) << error.message();
     EXPECT_EQ(error.message(), "the Trash is on another file system than the file: " + owner.homeTrash + "/files");
-    EXPECT_EQ(ReadFile(PathOf("docs/report.txt")), "content");
+    EXPECT_EQ(ReadWholeFile(PathOf("docs/report.txt")), "content");
     EXPECT_EQ(Names(owner.homeTrash + "/info"), std::vector<std::string>{});
     EXPECT_EQ(Names(owner.homeTrash + "/files"), std::vector<std::string>{});
 }

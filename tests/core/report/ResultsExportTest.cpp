@@ -1,6 +1,6 @@
 #include "report/ResultsExport.h"
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "report/CategorySummary.h"
 #include "scan/GroupIndex.h"
 #include "tests/common/TimeHelpers.h"
@@ -11,22 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using testing_tree::ReadWholeFile;
 using testing_tree::TempTree;
 
 namespace
 {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // RFC 4180 records, for reading the export back.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
@@ -117,7 +109,7 @@ TEST_F(ResultsExportTest, CsvReadsBackRowForRow)
 {
     const std::string path = tree.Path() + "results.csv";
     ASSERT_EQ(ExportResults(path, ExportFormat::Csv, index, &ContentOf), "");
-    const auto rows = ParseCsv(ReadFile(path));
+    const auto rows = ParseCsv(ReadWholeFile(path));
     ASSERT_GE(rows.size(), 1u + 2 * names.size());
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Group", "Category", "Path", "Role", "Deleted", "Content",
                                                  "Path bytes (hex)"}));
@@ -210,7 +202,7 @@ TEST_F(ResultsExportTest, AFileThatCannotBeWrittenGivesAMessageAndKeepsTheOldOne
     ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
     std::ofstream(blocked + "/inside") << "kept";
     EXPECT_NE(ExportResults(blocked, ExportFormat::Json, index, nullptr), "");
-    EXPECT_EQ(ReadFile(blocked + "/inside"), "kept");
+    EXPECT_EQ(ReadWholeFile(blocked + "/inside"), "kept");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(tree.Path()))
         ++entries;
@@ -220,7 +212,7 @@ TEST_F(ResultsExportTest, AFileThatCannotBeWrittenGivesAMessageAndKeepsTheOldOne
     const std::string older = tree.Path() + "older.csv";
     std::ofstream(older) << "old";
     ASSERT_EQ(ExportResults(older, ExportFormat::Csv, index, nullptr), "");
-    EXPECT_TRUE(ReadFile(older).starts_with("Group,"));
+    EXPECT_TRUE(ReadWholeFile(older).starts_with("Group,"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // Fills an index directly, with creation times of our choosing, so that the original of each
 // group is known; the files themselves live in a temporary tree so that the panes can read their status.
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "scan/CategoryTable.h"
 #include "scan/GroupIndex.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 

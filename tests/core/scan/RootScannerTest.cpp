@@ -1,6 +1,6 @@
 #include "scan/RootScanner.h"
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "RecordingSink.h"
 #include "platform/SystemCalls.h"
 #include "scan/CategoryTable.h"

@@ -1,6 +1,6 @@
 #include "scan/WorkerTable.h"
 
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "RecordingSink.h"
 #include "scan/GroupIndex.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/CMyPropertySheet.h"
 #include "project/ScanExclusions.h"
 #include "dialogs/CGeneralOptions.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +28,6 @@ const QStringList OptionNames{
 };
 
 const QList<int> BoxIds{1085, 1086, 1054, 1088, 1020, 1089};
-
-QSettings RawStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
 
 void Store(const Values& values)
 {
@@ -85,9 +79,7 @@ private:
 
 void CMyPropertySheetTest::init()
 {
-    QSettings store = RawStore();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
     writes.clear();
 }
 
@@ -146,7 +138,7 @@ void CMyPropertySheetTest::openingWritesNothing()
         [this](const QString& name, int value) { writes << name + QLatin1Char('=') + QString::number(value); });
     const CMyPropertySheet sheet(nullptr);
     QCOMPARE(writes, QStringList{});
-    QCOMPARE(RawStore().allKeys().filter(QStringLiteral("Workspace/")), QStringList{});
+    QCOMPARE(RawSettingsStore().allKeys().filter(QStringLiteral("Workspace/")), QStringList{});
 }
 
 void CMyPropertySheetTest::okWritesEveryOptionInOrder_data()
@@ -292,9 +284,7 @@ void CMyPropertySheetTest::foldersInFlightRoundTrips()
     QFETCH(int, written);
 
     if (stored.isValid()) {
-        QSettings store = RawStore();
-        store.setValue(QStringLiteral("Workspace/FoldersInFlight"), stored);
-        store.sync();
+        StoreRawSetting(QStringLiteral("FoldersInFlight"), stored);
     }
     {
         CMyPropertySheet sheet(nullptr);
@@ -349,8 +339,7 @@ void CMyPropertySheetTest::cancelWritesNothing()
     const Values before = StoredOptions();
 
     const auto wholeStore = [] {
-        const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                              QStringLiteral("Ferrulo v2.17"));
+        const QSettings store = RawSettingsStore();
         QMap<QString, QVariant> values;
         for (const QString& key : store.allKeys())
             values.insert(key, store.value(key));

@@ -1,6 +1,6 @@
 #include "dialogs/CProductTourDlg.h"
 #include "tests/ui/DialogHelpers.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "frame/CMainFrame.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
@@ -12,21 +12,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace
 {
-
-void ClearStore()
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                    QStringLiteral("Ferrulo v2.17"));
-    store.clear();
-    store.sync();
-}
 
 const char* const PageTitles[] = {"What is Ferrulo?", "What is Ferrulo?", "Selection Steps!",
                                   "Deleting Duplicate Files"};
@@ -60,7 +51,7 @@ private:
 
 void CProductTourDlgTest::init()
 {
-    ClearStore();
+    ClearSettingsStore();
     writes.clear();
     SetSettingWriteObserver([this](const QString& name, int value) { writes.append({name, value}); });
 }

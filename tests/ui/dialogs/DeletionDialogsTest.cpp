@@ -1,24 +1,15 @@
 #include "dialogs/CDuplicateDeleteWarningDlg.h"
 #include "dialogs/CDuplicateRestartSearchDlg.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 namespace
 {
-
-void ForgetSetting(const QString& name)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                    QStringLiteral("Ferrulo v2.17"));
-    store.remove(QStringLiteral("Workspace/") + name);
-    store.sync();
-}
 
 enum class Answer { Yes, No, Escape, CloseBox };
 

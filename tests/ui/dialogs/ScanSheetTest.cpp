@@ -1,7 +1,6 @@
 #include "project/CIniFile.h"
 #include "project/ProjectFolders.h"
 #include "project/ScanExclusions.h"
-#include "settings/Settings.h"
 #include "panes/COutputWnd.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
@@ -16,6 +15,9 @@
 #include "controllers/ScanRowSink.h"
 #include "tests/app/controllers/ScanWorkerGate.h"
 
+#include "tests/app/TestSupport.h"
+#include "tests/ui/WindowTestSupport.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,34 +43,10 @@
 namespace
 {
 
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList OutputLines(const CMainFrame& frame)
-{
-    OutputLogModel* model = frame.outputWnd()->mainModel();
-    model->Flush();
-    QStringList lines;
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->LineAt(row);
-    return lines;
 }
 
 // What the page's boxes were asked, and what they answer.
@@ -84,30 +61,10 @@ struct DialogScript {
 };
 DialogScript* script = nullptr;
 
-const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
-
-bool AllRowsEnded(const QTreeWidget* list)
-{
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        if (EndStates.count(list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn)) == 0)
-            return false;
-    }
-    return true;
-}
 
 QString Status(const QTreeWidget* list, int row)
 {
     return list->topLevelItem(row)->text(CSearchLocations_LogicalDrives::StatusColumn);
-}
-
-bool WaitForLoad(CSearchLocations_LogicalDrives* page)
-{
-    auto* load = page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"));
-    QElapsedTimer clock;
-    clock.start();
-    while (load->isActive() && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    return !load->isActive();
 }
 
 // A view takes a double-click only on the row its button went down on.
@@ -179,9 +136,7 @@ private:
 
 void ScanSheetTest::init()
 {
-    QSettings store = Store();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     tree = std::make_unique<QTemporaryDir>();
     MakeTree();
@@ -233,12 +188,8 @@ void ScanSheetTest::MakeTree()
 
 void ScanSheetTest::pageHasEveryControl()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Ferrulo"));
     QCOMPARE(page->windowTitle(), QStringLiteral("Select Logical Disk Drives and Folders to Scan"));
     QCOMPARE(sheet.buttons()->buttons().size(), 2);
@@ -276,13 +227,10 @@ void ScanSheetTest::drivesListShowsInventory()
                                       Drive("/media/cd/", "CD-ROM", 0, 0, false),
                                       Drive("/media/usb/", "Removable Volume", 0, 0)};
     });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    QVERIFY(WaitForLoad(sheet.page()));
-    const QAbstractItemModel* model = sheet.page()->drivesList()->model();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
+    QVERIFY(WaitForLoad(page));
+    const QAbstractItemModel* model = page->drivesList()->model();
     QCOMPARE(model->rowCount(), 2);
     QStringList first;
     for (int column = 0; column < 7; ++column)
@@ -304,12 +252,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
         return std::vector<DriveInfo>{Drive(present.constData(), "Fixed Volume", 10, 5),
                                       Drive(gone.constData(), "Removable Volume", 10, 5)};
     });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QTreeView* drives = page->drivesList();
     dialogs->folders << TreePath("a");
@@ -340,12 +284,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
 
 void ScanSheetTest::addedFoldersScanToCompleted()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b/");
     QTest::mouseClick(page->addLink(), Qt::LeftButton);
@@ -377,12 +317,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
     WriteFile(TreePath("ex/deep/skip-too/inside.txt"), "never seen");
     StoreExclusions({QStringLiteral("skip-*")}, 2);
 
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("ex");
     page->AddAdditionalFolder();
@@ -405,12 +341,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
 void ScanSheetTest::foldersInFlightReachEachRoot()
 {
     const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
 
     const QList<QPair<QString, int>> added{
@@ -453,12 +385,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
     QFETCH(QStringList, rows);
     QFETCH(int, refusals);
     QDir(tree->path()).mkpath(QStringLiteral("many/r1x"));
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     for (const QString& folder : chosen) {
         dialogs->folders << TreePath(folder);
@@ -480,12 +408,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
 
 void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b") << TreePath("many");
     for (int i = 0; i < 3; ++i)
@@ -502,12 +426,8 @@ void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 
 void ScanSheetTest::deletingAllRowsAsksFirst()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b");
     page->AddAdditionalFolder();
@@ -538,14 +458,10 @@ void ScanSheetTest::deletingScanningRowStopsItFirst()
     ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     // A failing check must not leave the workers held while the sheet joins them.
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a") << TreePath("b");
     page->AddAdditionalFolder();
@@ -774,14 +690,11 @@ void ScanSheetTest::unwritableProjectFileIsReported()
 {
     // The project file's place is a folder: no user, root included, can write a file there.
     QVERIFY(QDir().mkpath(projectFile));
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    QVERIFY(WaitForLoad(sheet.page()));
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
+    QVERIFY(WaitForLoad(page));
     dialogs->folders << TreePath("a");
-    sheet.page()->AddAdditionalFolder();
+    page->AddAdditionalFolder();
     sheet.accept();
     QCOMPARE(OutputLines(frame).first(),
              QStringLiteral("Could not save the additional folders to %1: Is a directory.").arg(projectFile));
@@ -799,12 +712,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
                    QFile::encodeName(folder) + "\n";
     }
     WriteFile(projectFile, content);
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QCOMPARE(page->foldersList()->topLevelItemCount(), 2049);
     QCOMPARE(page->workers().size(), std::size_t(2048));
@@ -820,12 +729,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
 
 void ScanSheetTest::rootFailuresReachOutputPane()
 {
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     // A folder that vanishes between the chooser and the scan.
     dialogs->folders << TreePath("vanished");
@@ -866,12 +771,8 @@ void ScanSheetTest::foldersKeepTheirBytes()
         QVERIFY(ProjectFolders::Write(file, {odd.toStdString(), broken.toStdString()}, error));
     }
     const QByteArray before = ReadFile(projectFile);
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     QVERIFY(WaitForLoad(page));
     QCOMPARE(page->foldersList()->topLevelItemCount(), 2);
     QCOMPARE(page->foldersList()->topLevelItem(0)->data(0, CSearchLocations_LogicalDrives::RawPathRole).toByteArray(),
@@ -900,7 +801,7 @@ void ScanSheetTest::placementIsKept()
     const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
     CPropertySheetScan& sheet = *ownedSheet;
     QCOMPARE(sheet.size(), QSize(900, 700));
-    QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
+    QVERIFY(RawSettingsStore().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
 
 void ScanSheetTest::closingWhileEightRootsScan_data()
@@ -916,13 +817,9 @@ void ScanSheetTest::closingWhileEightRootsScan()
     ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
-    CMainFrame frame;
-    frame.CancelStartupSequence();
-    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
-    CPropertySheetScan& sheet = *ownedSheet;
+    ScanSheetOverFrame opened;
+    auto& [frame, sheet, page] = opened;
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
-    sheet.show();
-    CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
     for (int i = 0; i < 8; ++i) {
         dialogs->folders << TreePath(QStringLiteral("many/r%1").arg(i));

@@ -13,6 +13,7 @@
 #include "frame/WindowSnapshot.h"
 #include "controls/AccessibleDefaults.h"
 
+#include "tests/app/TestSupport.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/WindowTestSupport.h"
 
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -191,9 +191,7 @@ void AccessibilityTest::initTestCase()
 
 void AccessibilityTest::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
+    ClearSettingsStore();
     tree = std::make_unique<QTemporaryDir>();
     QVERIFY(tree->isValid());
     WriteFile(tree->filePath(QStringLiteral("one/report.txt")), "quarterly");
@@ -237,9 +235,7 @@ void AccessibilityTest::everyObjectIsNamedAndSpeaksPlainText_data()
     });
     QTest::newRow("product tour") << WindowMaker([](CMainFrame& frame) -> QWidget* {
         // Switched off, the tour closes as soon as it opens.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                  QStringLiteral("Ferrulo v2.17"))
-            .setValue(QStringLiteral("Workspace/ShowProductTour"), 1);
+        StoreRawSetting(QStringLiteral("ShowProductTour"), 1);
         return new CProductTourDlg(&frame);
     });
 }

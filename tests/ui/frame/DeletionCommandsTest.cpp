@@ -5,7 +5,7 @@
 #include "controllers/DeletionController.h"
 #include "frame/DeletionDialogs.h"
 #include "frame/OutputPaneDeletedLog.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/COutputWnd.h"
 #include "models/OutputLogModel.h"
 
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -25,14 +24,6 @@ namespace
 {
 
 constexpr int Graphics = 2;
-
-void ForgetSetting(const QString& name)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                    QStringLiteral("Ferrulo v2.17"));
-    store.remove(QStringLiteral("Workspace/") + name);
-    store.sync();
-}
 
 // The commands as the window wires them: the controller over the tree's index, the real dialogs answering its
 // questions, each run's summary shown in the tree's panes, the restart row and the new scan counted.

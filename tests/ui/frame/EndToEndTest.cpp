@@ -3,6 +3,7 @@
 
 #include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
@@ -32,7 +33,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,14 +50,6 @@ namespace
 QStringList chooserAnswers;
 
 
-QStringList Lines(OutputLogModel* model)
-{
-    model->Flush();
-    QStringList lines;
-    for (int row = 0; row < model->rowCount(); ++row)
-        lines << model->LineAt(row);
-    return lines;
-}
 
 
 
@@ -119,9 +111,7 @@ private:
 
 void EndToEndTest::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     WriteStringSetting(QString(), projectFolder->path());
     tree = std::make_unique<QTemporaryDir>();
@@ -209,7 +199,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(QFile::exists(Path("a/photo.jpg")));
     QVERIFY(!QFile::exists(Path("b/photo.jpg")));
     QVERIFY(!QFile::exists(Path("c/photo.jpg")));
-    const QStringList deletedLines = Lines(frame.outputWnd()->deletedModel());
+    const QStringList deletedLines = OutputLines(frame.outputWnd()->deletedModel());
     QVERIFY2(deletedLines.contains("Deleting file: " + Path("b/photo.jpg")), qPrintable(deletedLines.join('\n')));
     QVERIFY(deletedLines.contains("Deleting file: " + Path("c/photo.jpg")));
     QVERIFY(deletedLines.contains("Skipping original file deletion: " + Path("a/photo.jpg")));
@@ -237,7 +227,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(QFile::exists(Path("c/song.mp3")));
     QVERIFY(!QFile::exists(Path("b/song.mp3")));
     QVERIFY(QFile::exists(Path("b/only-here.dat")));
-    const QStringList lastLines = Lines(frame.outputWnd()->deletedModel());
+    const QStringList lastLines = OutputLines(frame.outputWnd()->deletedModel());
     // A hard link shares its original's birth time, so whichever root was walked first holds the original.
     const QString sameFile = "Skipping file that is the original itself: ";
     QVERIFY2(lastLines.contains(sameFile + Path("c/song.mp3")) != lastLines.contains(sameFile + Path("a/song.mp3")),
@@ -269,7 +259,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     for (const QJsonValue& mark : song.value("deleted").toArray())
         deletedMarks += mark.toBool() ? 1 : 0;
     QCOMPARE(deletedMarks, 1);
-    QVERIFY(Lines(frame.outputWnd()->mainModel()).contains("Results exported to " + exported + "."));
+    QVERIFY(OutputLines(frame).contains("Results exported to " + exported + "."));
 
     // A name the format cannot be told from, and a folder that is not there: a message each, no file.
     for (const QString& refused : {Path("results.txt"), Path("missing/results.csv")}) {
@@ -312,7 +302,7 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
     QVERIFY(QFile::exists(Path("s1/plan.txt")));
     QVERIFY(!QFile::exists(Path("s2/plan.txt")));
     QVERIFY(QFile::exists(Path("s3/plan.txt")));
-    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    const QStringList lines = OutputLines(frame.outputWnd()->deletedModel());
     QVERIFY2(lines.contains("Moved to Trash: " + Path("s2/plan.txt")), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("s3/plan.txt")));
     // The trashed copy is in the Trash, whole.
@@ -390,9 +380,9 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
     QCOMPARE(ContentShown(frame, Path("c1/report.txt")), QString()); // the original
     QCOMPARE(ContentShown(frame, Path("c2/report.txt")), QStringLiteral("Identical"));
     QCOMPARE(ContentShown(frame, Path("c3/report.txt")), QStringLiteral("Differs"));
-    QVERIFY2(Lines(frame.outputWnd()->mainModel())
+    QVERIFY2(OutputLines(frame)
                  .contains("Content check done: 1 identical, 1 differ, 0 unreadable."),
-             qPrintable(Lines(frame.outputWnd()->mainModel()).join('\n')));
+             qPrintable(OutputLines(frame).join('\n')));
     const std::string songOriginal = QFile::encodeName(Path("c1/song.mp3")).toStdString();
     const std::string songCopy = QFile::encodeName(Path("c2/song.mp3")).toStdString();
     QCOMPARE(frame.contentVerdicts().StateFor(songOriginal, songCopy), ContentState::Unchecked);
@@ -436,7 +426,7 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
     QVERIFY(!QFile::exists(Path("c2/song.mp3")));
     for (const char* kept : {"c1/song.mp3", "c1/report.txt", "c2/report.txt", "c3/report.txt"})
         QVERIFY2(QFile::exists(Path(kept)), kept);
-    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    const QStringList lines = OutputLines(frame.outputWnd()->deletedModel());
     // The replaced report is not the file the scan saw: refused before its content is even looked at.
     QVERIFY2(lines.contains("Could not delete file: " + Path("c2/report.txt") + " (the file changed since the scan)"),
              qPrintable(lines.join('\n')));
@@ -506,7 +496,7 @@ void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
     QVERIFY(!QFileInfo(Path("r/0links/notes.txt")).isSymLink());
     QVERIFY(!QFile::exists(Path("r/2new/report.pdf")));
     QVERIFY(!QFile::exists(Path("r/c/report\nfinal.pdf")));
-    const QStringList lines = Lines(frame.outputWnd()->deletedModel());
+    const QStringList lines = OutputLines(frame.outputWnd()->deletedModel());
     QVERIFY2(lines.contains("Could not delete file: " + Path("r/b/x.txt") + " (the folder changed since the scan)"),
              qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("Could not delete file: " + Path("r/d/y.txt") + " (the file changed since the scan)"));

@@ -3,6 +3,7 @@
 
 #include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "models/MemberListModel.h"
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -77,13 +77,6 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
-
-void ClearSettings()
-{
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
-}
 
 // A ribbon in a window beside a text field that has the focus, as the panes have it in the main window.
 struct RibbonWindow {
@@ -207,7 +200,7 @@ private:
 
 void KeyboardRouteTest::init()
 {
-    ClearSettings();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     WriteStringSetting(QString(), projectFolder->path());
     tree = std::make_unique<QTemporaryDir>();

@@ -1,4 +1,4 @@
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "session/ResultsSession.h"

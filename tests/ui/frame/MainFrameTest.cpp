@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/COutputWnd.h"
 #include "chrome/ApplicationLook.h"
 #include "panes/CIterationsListFormView.h"
@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -42,12 +41,6 @@
 #include <memory>
 
 namespace {
-
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
 
 bool HasFocusInside(const QWidget* container)
 {
@@ -92,9 +85,7 @@ private slots:
 
 void MainFrameTest::init()
 {
-    QSettings store = Store();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
 }
 
 void MainFrameTest::frameHasEveryPart()

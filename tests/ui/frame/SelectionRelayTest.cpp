@@ -1,5 +1,5 @@
-#include "tests/core/platform/TempTree.h"
-#include "settings/Settings.h"
+#include "tests/core/TestSupport.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "session/ResultsSession.h"

@@ -5,6 +5,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/SingleInstance.h"
 
+#include "tests/app/TestSupport.h"
 #include "tests/ui/GuiTestMain.h"
 
 #include <QDBusConnection>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,9 +48,7 @@ void SingleInstanceTest::initTestCase()
 
 void SingleInstanceTest::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
+    ClearSettingsStore();
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     QFile notes(folder->filePath(QStringLiteral("notes of the week.txt")));

@@ -4,7 +4,7 @@
 
 #include "frame/DeletionDialogs.h"
 #include "project/CIniFile.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
@@ -34,7 +34,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -164,9 +163,7 @@ private:
 
 void TotalsAfterDeletionTest::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-              QStringLiteral("Ferrulo v2.17"))
-        .clear();
+    ClearSettingsStore();
     projectFolder = std::make_unique<QTemporaryDir>();
     WriteStringSetting(QString(), projectFolder->path());
     // The Trash of these tests is a temporary folder of their own.

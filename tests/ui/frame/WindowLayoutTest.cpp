@@ -1,4 +1,5 @@
-#include "tests/core/platform/TempTree.h"
+#include "tests/core/TestSupport.h"
+#include "tests/app/TestSupport.h"
 #include "dialogs/CGeneralOptions.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
@@ -45,12 +45,6 @@ using testing_tree::TempTree;
 
 namespace
 {
-
-QSettings LayoutStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kolvera CORPORATION"),
-                     QStringLiteral("Ferrulo v2.17"));
-}
 
 // n.jpg in twelve folders (members 0 to 11), and a file with a long name in two folders under long paths.
 void MakeTree(const TempTree& tree)
@@ -159,9 +153,7 @@ void WindowLayoutTest::initTestCase()
 
 void WindowLayoutTest::init()
 {
-    QSettings store = LayoutStore();
-    store.clear();
-    store.sync();
+    ClearSettingsStore();
 }
 
 void WindowLayoutTest::fitPlacement_data()

@@ -1,5 +1,5 @@
 #include "tests/core/report/ResultsFixture.h"
-#include "settings/Settings.h"
+#include "tests/app/TestSupport.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"

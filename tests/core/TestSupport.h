@@ -1,7 +1,8 @@
 #pragma once
 
-// A temporary folder tree for walk and scan tests. Everything is made relative to open folders, so trees
-// deeper and longer than PATH_MAX can be built.
+// What the tests of core share, in plain C++ so no Qt creeps in through them: a temporary folder tree for walk,
+// scan and deletion tests, and whole-file reads and writes by path. The tree is made relative to open folders,
+// so trees deeper and longer than PATH_MAX can be built.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,6 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -125,5 +128,23 @@ public:
 private:
     std::string path;
 };
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Writes a file at a full path, its folder already there.
+inline void WriteWholeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
 
 } // namespace testing_tree
