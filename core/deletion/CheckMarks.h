@@ -23,13 +23,13 @@ std::vector<std::size_t> ListedPositions(const ScanIndex& index, const Duplicate
 
 enum class CheckCommand : std::uint8_t { CheckAll, UncheckAll, InvertChecks };
 
-// Sets the box of every listed row of the group as the command says, through CheckMember / UncheckMember, and
-// returns the positions whose mark really changed (in row order). An empty name (no group selected) or an
+// Sets the check mark of every listed member of the group as the command says, through CheckMember /
+// UncheckMember, and returns the positions whose mark really changed (in listing order). An empty name (no group selected) or an
 // unknown group changes nothing. The caller refreshes the selection badges once per changed position.
 std::vector<std::size_t> ApplyCheckCommand(ScanIndex& index, std::string_view groupName,
                                            std::span<const std::size_t> listedPositions, CheckCommand command);
 
-// The four numbers of the selection badges of the selected category row and group row.
+// The four numbers of the selection badges of the selected category and group.
 struct SelectionBadgeNumbers {
     std::int32_t groupChecked = 0;
     std::int32_t remaining = 0; // members less deletedCount, 1 once every member is deleted

@@ -286,7 +286,7 @@ void DeletionEngine::FinishSelectedGroup(const std::vector<std::size_t>& release
     if (keptAny) {
         lastRun.members = SelectedMembersChange::ListAgain;
     } else {
-        lastRun.members = SelectedMembersChange::RemoveReleasedRows;
+        lastRun.members = SelectedMembersChange::DropReleased;
         lastRun.releasedPositions = released;
     }
 }
@@ -460,7 +460,7 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
         return ClampCount(count);
 
     keptAny = keptAny || lastRun.cancelled;
-    lastRun.groupRowsRefresh = true;
+    lastRun.finishedGroupsLeave = true;
     lastRun.checkCountersReset = true;
     for (int i = 0; i < CategoryTableSize; ++i)
         index.categories[i].checkedCount = 0;
@@ -514,7 +514,7 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
         }
     });
 
-    lastRun.groupRowsRefresh = true;
+    lastRun.finishedGroupsLeave = true;
     lastRun.members = SelectedMembersChange::Clear;
     // The totals claim that no duplicate is left; after a failure or a stop some are.
     lastRun.noDuplicatesLeft = !lastRun.cancelled && lastRun.failed == 0 && lastRun.keptSafe == 0;

@@ -41,18 +41,18 @@ enum class DeletionRunStatus : std::uint8_t {
     NoGroupSelected, // no selected group was given: nothing was looked at
 };
 
-// What the view listing the selected group's members has to do after a run.
+// What becomes of the listing of the selected group's members after a run.
 enum class SelectedMembersChange : std::uint8_t {
     None,
-    // Drop the rows of `releasedPositions` (the members dealt with; the engine has already unchecked them).
-    RemoveReleasedRows,
-    // Some checked members are still on the disk: list the group again so the rows show what is left.
+    // The members at `releasedPositions` leave the listing (dealt with; the engine has already unchecked them).
+    DropReleased,
+    // Some checked members are still on the disk: list the group again to show what is left.
     ListAgain,
     // The members list shows nothing any more.
     Clear,
 };
 
-// What a deleting run did, for whoever shows the results: the figures and the rows follow from it.
+// What a deleting run did, for whoever shows the results: the figures and the lists follow from it.
 struct DeletionRunSummary {
     DeletionMode mode = DeletionMode::SelectedGroup;
     DeletionRunStatus status = DeletionRunStatus::Ran;
@@ -68,28 +68,28 @@ struct DeletionRunSummary {
 
     // The group the run was given as selected, as the index names it.
     std::string selectedGroup;
-    // The selected group is not in the index (any more): its row goes.
+    // The selected group is not in the index (any more): it leaves the group list.
     bool selectedGroupGone = false;
     SelectedMembersChange members = SelectedMembersChange::None;
     std::vector<std::size_t> releasedPositions;
 
-    // Groups whose last duplicate went in this run, in key order. Their rows leave the group list; the groups
-    // stay in the index with their deleted marks.
+    // Groups whose last duplicate went in this run, in key order. They leave the group list; the groups stay in
+    // the index with their deleted marks.
     std::vector<std::string> finishedGroups;
-    // Modes 1 and 2: every row of a finished group (IsGroupFinished, whenever it finished) leaves the group list,
-    // and the group rows' badge numbers start from nothing.
-    bool groupRowsRefresh = false;
-    // Categories in which a member was marked deleted, ascending. Category rows without an undeleted duplicate
-    // left go (CategoryHasUndeletedDuplicates).
+    // Modes 1 and 2: every finished group (IsGroupFinished, whenever it finished) leaves the group list, and the
+    // groups' check counts shown start from nothing.
+    bool finishedGroupsLeave = false;
+    // Categories in which a member was marked deleted, ascending. Those without an undeleted duplicate left leave
+    // the category list (CategoryHasUndeletedDuplicates).
     std::vector<std::int32_t> categoriesTouched;
     // Mode 1: every category's checkedCount was set anew (0, or what stays checked on the disk): the category
-    // badges start from nothing.
+    // check counts shown start from nothing.
     bool checkCountersReset = false;
     // Mode 2 went through without a failure, a kept file or a stop: no duplicate is left, only originals.
     bool noDuplicatesLeft = false;
 };
 
-// Whether a group's row belongs in the group list no more: all its duplicates are deleted.
+// Whether a group belongs in the group list no more: all its duplicates are deleted.
 bool IsGroupFinished(const DuplicateGroup& group);
 
 // Deletes duplicate files, keeps the index and the category counters in step and says what it did in a run summary. An

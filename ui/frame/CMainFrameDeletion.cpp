@@ -100,7 +100,7 @@ void CMainFrame::ShowDeletionRun()
         switch (run.members) {
         case SelectedMembersChange::None:
             break;
-        case SelectedMembersChange::RemoveReleasedRows:
+        case SelectedMembersChange::DropReleased:
             RemoveMemberRows(*view, run.releasedPositions);
             break;
         case SelectedMembersChange::ListAgain:
@@ -117,7 +117,7 @@ void CMainFrame::ShowDeletionRun()
     if (CListBoxCategories* groups = duplicatesWnd() != nullptr ? duplicatesWnd()->groupList() : nullptr) {
         if (run.selectedGroupGone && groups->CurrentSelection() >= 0)
             groups->RemoveRow(groups->CurrentSelection());
-        if (run.groupRowsRefresh) {
+        if (run.finishedGroupsLeave) {
             // The groups stay in the index with their deleted marks: their originals are still on the disk and
             // still count in the totals, and the exports still list what was deleted.
             for (int row = groups->count() - 1; row >= 0; --row) {

@@ -97,7 +97,7 @@ public:
         }
     }
     // The engine has unchecked them already.
-    void RemoveReleasedRows(const std::vector<std::size_t>& positions)
+    void DropReleased(const std::vector<std::size_t>& positions)
     {
         ++removeCheckedCalls;
         std::erase_if(rows, [&](std::size_t position) {
@@ -338,8 +338,8 @@ public:
         switch (summary.members) {
         case SelectedMembersChange::None:
             break;
-        case SelectedMembersChange::RemoveReleasedRows:
-            view.RemoveReleasedRows(summary.releasedPositions);
+        case SelectedMembersChange::DropReleased:
+            view.DropReleased(summary.releasedPositions);
             break;
         case SelectedMembersChange::ListAgain:
             view.ShowGroupMembers(summary.selectedGroup);
@@ -350,7 +350,7 @@ public:
         }
         if (summary.selectedGroupGone)
             groupList.RemoveSelectedRow();
-        if (summary.groupRowsRefresh)
+        if (summary.finishedGroupsLeave)
             RemoveFinishedRows();
         groupList.Repaint();
         frame.PruneCategoryList();
