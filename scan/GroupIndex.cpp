@@ -1,6 +1,7 @@
 #include "scan/GroupIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -28,13 +29,8 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept
 void MemberList::TakeFrom(MemberList& other) noexcept
 {
     count = other.count;
-    capacity = other.capacity;
-    if (other.capacity <= 1)
-        storage.inlineMember = other.storage.inlineMember;
-    else
-        storage.heap = other.storage.heap;
+    storage = other.storage;
     other.count = 0;
-    other.capacity = 1;
     other.storage.inlineMember = GroupMember();
 }
 
@@ -43,18 +39,36 @@ MemberList::~MemberList()
     clear();
 }
 
+GroupMember* MemberList::Heap() const
+{
+    GroupMember* heap = nullptr;
+    std::memcpy(&heap, storage.heapWords, sizeof heap);
+    return heap;
+}
+
+void MemberList::SetHeap(GroupMember* heap)
+{
+    std::memcpy(storage.heapWords, &heap, sizeof heap);
+}
+
+std::uint32_t MemberList::CapacityFor(std::uint32_t count)
+{
+    return count <= 1 ? 1 : std::bit_ceil(count);
+}
+
 GroupMember* MemberList::data()
 {
-    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+    return count <= 1 ? &storage.inlineMember : Heap();
 }
 
 const GroupMember* MemberList::data() const
 {
-    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+    return count <= 1 ? &storage.inlineMember : Heap();
 }
 
 void MemberList::push_back(GroupMember member)
 {
+    const std::uint32_t capacity = CapacityFor(count);
     if (count == capacity) {
         if (capacity > std::numeric_limits<std::uint32_t>::max() / 2)
             throw std::length_error("MemberList is full");
@@ -62,20 +76,19 @@ void MemberList::push_back(GroupMember member)
         auto* grown = std::allocator<GroupMember>().allocate(newCapacity);
         std::uninitialized_copy(data(), data() + count, grown);
         if (capacity > 1)
-            std::allocator<GroupMember>().deallocate(storage.heap, capacity);
-        storage.heap = grown;
-        capacity = newCapacity;
+            std::allocator<GroupMember>().deallocate(Heap(), capacity);
+        SetHeap(grown);
     }
-    data()[count++] = member;
+    ++count; // first, since it tells where the members live
+    data()[count - 1] = member;
 }
 
 void MemberList::clear()
 {
-    if (capacity > 1)
-        std::allocator<GroupMember>().deallocate(storage.heap, capacity);
+    if (count > 1)
+        std::allocator<GroupMember>().deallocate(Heap(), CapacityFor(count));
     storage.inlineMember = GroupMember();
     count = 0;
-    capacity = 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -239,9 +252,10 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     ++slotCount;
     group->key = storedName;
     // A year ahead of now until a member is elected (the first one always is).
-    group->originalCreated = platform::InstantFromFileTime(
-        platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
-    group->originalCreated.seconds += 365 * 24 * 3600;
+    platform::Instant yearAhead =
+        platform::InstantFromFileTime(platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+    yearAhead.seconds += 365 * 24 * 3600;
+    group->originalCreated = yearAhead;
 
     const std::size_t mask = buckets.size() - 1;
     std::size_t i = hash & mask;

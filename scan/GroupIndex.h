@@ -55,6 +55,9 @@ private:
 static_assert(sizeof(GroupMember) == 8);
 
 // Most groups hold a single file, so the first member lives inside the list and only larger groups allocate.
+// Twelve bytes: the heap address is kept as two 32-bit words, so the list needs no 8-byte alignment and packs
+// with the group's 32-bit fields. Members are only ever added, so a list on the heap always holds a power of
+// two of slots: the smallest one that fits its count.
 class MemberList
 {
 public:
@@ -83,38 +86,55 @@ private:
     // array bounds at every constant index above 0.
     GroupMember* data();
     const GroupMember* data() const;
+    GroupMember* Heap() const;
+    void SetHeap(GroupMember* heap);
+    static std::uint32_t CapacityFor(std::uint32_t count);
 
     union Storage {
         GroupMember inlineMember;
-        GroupMember* heap;
+        std::uint32_t heapWords[2];
         Storage() : inlineMember() {}
     } storage;
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 1;
+    std::uint32_t count = 0; // on the heap from 2 on
 };
+static_assert(sizeof(MemberList) == 12);
+
+// The original's creation instant in 12 bytes instead of the 16 of an aligned Instant.
+struct __attribute__((packed, aligned(4))) PackedInstant {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+
+    PackedInstant() = default;
+    PackedInstant(const platform::Instant& instant) : seconds(instant.seconds), nanoseconds(instant.nanoseconds) {}
+    operator platform::Instant() const { return platform::Instant{seconds, nanoseconds}; }
+};
+static_assert(sizeof(PackedInstant) == 12);
 
 // All files of one name. The three texts of the original are made from its stored times on demand, in the local
 // time of the moment they are shown, so a group carries no text of its own.
 struct DuplicateGroup {
+    // A scan of a million files keeps about 750,000 of these, so the fields are laid out without holes and the
+    // small ones share words: 104 bytes a group.
     std::uint64_t totalSize = 0;
-    std::int32_t lastFolderId = -1;
-    std::int32_t category = 0;
-    std::int32_t originalChecked = 0;
-    std::int32_t checkedCount = 0;
-    std::int32_t originalIndex = -1;
-    std::int32_t originalFolderId = 1;
-    std::int32_t deletedCount = 0;
-    bool originalElected = false;
-    // The original is a symbolic link: no regular file of the name has been found (yet).
-    bool originalIsLink = false;
     std::uint64_t originalSize = 0;
     // Bytes of the members marked deleted, as the deletion measured them (members do not keep their sizes).
     std::uint64_t deletedSize = 0;
-    platform::Instant originalCreated; // set to the current time plus one year on creation
     platform::FileTime originalAccessed = 0;
     platform::FileTime originalModified = 0;
+    std::string_view key;          // the file name; its bytes belong to the index and stay put until Clear
+    PackedInstant originalCreated; // set to the current time plus one year on creation
     MemberList members;
-    std::string_view key; // the file name; its bytes belong to the index and stay put until Clear
+    // Folder ids fit in 24 bits (MaxFolderId), categories in 8 (CategoryTableSize).
+    std::int32_t lastFolderId : 24 = -1;
+    std::int32_t category : 8 = 0;
+    std::int32_t originalFolderId : 24 = 1;
+    bool originalElected : 1 = false;
+    // The original is a symbolic link: no regular file of the name has been found (yet).
+    bool originalIsLink : 1 = false;
+    std::int32_t originalChecked = 0;
+    std::int32_t checkedCount = 0;
+    std::int32_t originalIndex = -1;
+    std::int32_t deletedCount = 0;
 
     // "" until an original has been elected.
     std::string CreatedText() const;
@@ -123,6 +143,7 @@ struct DuplicateGroup {
 
     bool HasDuplicates() const { return members.size() >= 2; }
 };
+static_assert(sizeof(DuplicateGroup) == 104);
 
 // File name -> group, case-sensitive. Lookups hash; iteration runs in ascending unsigned-byte order of the names
 // (a shorter prefix first), kept as a sorted list that is rebuilt when groups were added since the last walk.
