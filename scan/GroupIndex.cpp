@@ -601,6 +601,27 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
     return lengthA < lengthB;
 }
 
+// A member's folder as its path's start: nullopt when the folder has no entry (such members sort last); a folder
+// registered without its trailing "/" is given one in `slashed`.
+std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member,
+                                             std::deque<std::string>& slashed)
+{
+    const std::string* folder = folders.FolderPathOf(member.FolderId());
+    if (folder == nullptr)
+        return std::nullopt;
+    if (folder->empty() || folder->back() != '/')
+        return slashed.emplace_back(*folder + "/");
+    return *folder;
+}
+
+bool SortsBefore(const std::optional<std::string_view>& x, const std::optional<std::string_view>& y,
+                 std::string_view name)
+{
+    if (!x || !y)
+        return x && !y;
+    return JoinedPathLess(*x, *y, name);
+}
+
 } // namespace
 
 void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group)
@@ -608,32 +629,49 @@ void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group
     if (group.members.size() < 2)
         return;
     struct Keyed {
-        std::string_view folder; // with its trailing "/"
-        bool known;              // false: no entry, sorted last
+        std::optional<std::string_view> folder; // with its trailing "/"; nullopt: no entry, sorted last
         GroupMember member;
     };
+    std::deque<std::string> slashed;
+    // Most groups the scan leaves behind hold two or three members; those need no list of their own.
+    if (group.members.size() <= 3) {
+        std::optional<std::string_view> keys[3];
+        for (std::size_t i = 0; i < group.members.size(); ++i)
+            keys[i] = SortFolderOf(folders, group.members[i], slashed);
+        for (std::size_t i = 1; i < group.members.size(); ++i) {
+            for (std::size_t j = i; j > 0 && SortsBefore(keys[j], keys[j - 1], group.key); --j) {
+                std::swap(keys[j], keys[j - 1]);
+                std::swap(group.members[j], group.members[j - 1]);
+            }
+        }
+        return;
+    }
     std::vector<Keyed> keyed;
     keyed.reserve(group.members.size());
-    std::deque<std::string> slashed; // folders registered without their trailing "/", given one
-    for (const GroupMember member : group.members) {
-        const std::string* folder = folders.FolderPathOf(member.FolderId());
-        if (folder == nullptr)
-            keyed.push_back(Keyed{{}, false, member});
-        else if (folder->empty() || folder->back() != '/')
-            keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
-        else
-            keyed.push_back(Keyed{*folder, true, member});
-    }
-    const auto less = [&group](const Keyed& x, const Keyed& y) {
-        if (!x.known || !y.known)
-            return x.known && !y.known;
-        return JoinedPathLess(x.folder, y.folder, group.key);
-    };
+    for (const GroupMember member : group.members)
+        keyed.push_back(Keyed{SortFolderOf(folders, member, slashed), member});
+    const auto less = [&group](const Keyed& x, const Keyed& y) { return SortsBefore(x.folder, y.folder, group.key); };
     if (std::is_sorted(keyed.begin(), keyed.end(), less))
         return;
     std::stable_sort(keyed.begin(), keyed.end(), less);
     for (std::size_t i = 0; i < keyed.size(); ++i)
         group.members[i] = keyed[i].member;
+}
+
+void PlaceLastMemberByPath(const FolderRegistry& folders, DuplicateGroup& group)
+{
+    const std::size_t count = group.members.size();
+    if (count < 2)
+        return;
+    std::deque<std::string> slashed;
+    const GroupMember last = group.members[count - 1];
+    const std::optional<std::string_view> lastFolder = SortFolderOf(folders, last, slashed);
+    std::size_t at = count - 1;
+    while (at > 0 && SortsBefore(lastFolder, SortFolderOf(folders, group.members[at - 1], slashed), group.key)) {
+        group.members[at] = group.members[at - 1];
+        --at;
+    }
+    group.members[at] = last;
 }
 
 void SortMembersByPath(ScanIndex& index)

@@ -360,6 +360,10 @@ struct ScannedFile {
 // groups it added to when its root ends, under index.mutex. SortMembersByPath does every group and takes no lock.
 void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group);
 void SortMembersByPath(ScanIndex& index);
+// Moves a group's last member back to its place in path order, the others being in path order already (a member
+// equal to others goes after them). A scan worker does this as each member comes, under index.mutex, while the
+// group is small: the group is then in order when the walk ends, and the root has nothing left to sort.
+void PlaceLastMemberByPath(const FolderRegistry& folders, DuplicateGroup& group);
 
 // The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller
 // has already classified the extension, added 1 to that category's fileCount and registered the folder (both may

@@ -27,6 +27,8 @@ namespace
 constexpr std::size_t MaxCachedExtensions = 4096;
 // Files a worker gathers before it takes the index lock to add them.
 constexpr std::size_t FilesPerIndexUpdate = 256;
+// Groups up to this many members are kept in path order as members come; larger ones are sorted at the end.
+constexpr std::size_t MembersPlacedAtOnce = 16;
 
 std::string FailureLine(std::string_view what, std::string_view where, const std::error_code& error)
 {
@@ -174,8 +176,12 @@ public:
                 DuplicateGroup* group = nullptr;
                 if (AddFileToIndex(index, scanned, &group)) {
                     ++joinedGroups;
-                    // Its members are put in path order when the root ends; groups never move.
-                    if (joined.empty() || joined.back() != group)
+                    // A small group takes its new member in path order at once (a step or two back from the
+                    // end); a large one is sorted when the root ends, so a group of many thousand members is not
+                    // shifted once per member. Groups never move.
+                    if (group->members.size() <= MembersPlacedAtOnce)
+                        PlaceLastMemberByPath(index.folders, *group);
+                    else if (joined.empty() || joined.back() != group)
                         joined.push_back(group);
                 }
             }
@@ -200,7 +206,8 @@ public:
             AddSaturating(root.duplicatesFound, joinedGroups);
     }
 
-    // The groups this walker added a second or later member to (with repeats).
+    // The groups of more than MembersPlacedAtOnce members this walker added to (with repeats), to be sorted when
+    // the root ends.
     std::vector<DuplicateGroup*> joined;
 
 private:
@@ -340,6 +347,7 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     auto flushAll = [&visitors, &index] {
         for (const std::unique_ptr<RootScanVisitor>& visitor : visitors)
             visitor->FlushPending();
+        // Only groups too large to be kept in order as members came are left (see FlushPending).
         std::vector<DuplicateGroup*> joined;
         for (const std::unique_ptr<RootScanVisitor>& visitor : visitors) {
             joined.insert(joined.end(), visitor->joined.begin(), visitor->joined.end());
@@ -347,6 +355,8 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         }
         std::sort(joined.begin(), joined.end());
         joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        if (joined.empty())
+            return;
         std::scoped_lock lock(index.mutex);
         for (DuplicateGroup* group : joined)
             SortGroupMembersByPath(index.folders, *group);

@@ -275,19 +275,30 @@ TEST_F(ScanIndexTest, MembersAreSortedByTheirFullPaths)
         {"a folder inside another", {"/r/a/", "/r/a/b/", "/r/a/z/"}, {"/r/a/b/x.txt", "/r/a/x.txt", "/r/a/z/x.txt"}},
         {"unsigned bytes", {"/r/\xc3\xa9/", "/r/e/", "/r/E/"}, {"/r/E/x.txt", "/r/e/x.txt", "/r/\xc3\xa9/x.txt"}},
         {"a folder without its slash", {"/r/b/", "/r/a"}, {"/r/a/x.txt", "/r/b/x.txt"}},
+        // More members than the small groups' own path takes.
+        {"many, nested, reversed",
+         {"/r/f/", "/r/e/", "/r/d/d/", "/r/d/", "/r/c/", "/r/b", "/r/a/z/", "/r/a/"},
+         {"/r/a/x.txt", "/r/a/z/x.txt", "/r/b/x.txt", "/r/c/x.txt", "/r/d/d/x.txt", "/r/d/x.txt", "/r/e/x.txt",
+          "/r/f/x.txt"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearIndex(index);
-        for (const std::string& folder : c.addedFolders)
-            Add(folder, "x.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
-        SortMembersByPath(index);
-        const DuplicateGroup* group = index.groups.Find("x.txt");
-        ASSERT_NE(group, nullptr);
-        std::vector<std::string> paths;
-        for (const GroupMember member : group->members)
-            paths.push_back(MemberPath(index, *group, member).value_or("?"));
-        EXPECT_EQ(paths, c.expectedPaths);
+    for (const bool placedOneByOne : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (placedOneByOne ? ", placed as added" : ", sorted at the end"));
+            ClearIndex(index);
+            for (const std::string& folder : c.addedFolders) {
+                Add(folder, "x.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+                if (placedOneByOne)
+                    PlaceLastMemberByPath(index.folders, *index.groups.Find("x.txt"));
+            }
+            if (!placedOneByOne)
+                SortMembersByPath(index);
+            const DuplicateGroup* group = index.groups.Find("x.txt");
+            ASSERT_NE(group, nullptr);
+            std::vector<std::string> paths;
+            for (const GroupMember member : group->members)
+                paths.push_back(MemberPath(index, *group, member).value_or("?"));
+            EXPECT_EQ(paths, c.expectedPaths);
+        }
     }
 
     ClearIndex(index);
@@ -303,6 +314,28 @@ TEST_F(ScanIndexTest, MembersAreSortedByTheirFullPaths)
     EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/r/b/y.txt");
     EXPECT_TRUE(group->members[1].IsChecked()) << "a member keeps its flags when it moves";
     EXPECT_EQ(group->members[2].FolderId(), 99);
+
+    // Placed as they come: a member without a folder stays last, and one of a folder already present goes after
+    // the members of that folder, so members of one folder keep the order they came in.
+    ClearIndex(index);
+    Add("/r/b/", "z.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    group = index.groups.Find("z.txt");
+    ASSERT_NE(group, nullptr);
+    group->members.push_back(GroupMember::ForFolder(99)); // no such folder
+    PlaceLastMemberByPath(index.folders, *group);
+    Add("/r/a/", "z.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    PlaceLastMemberByPath(index.folders, *group);
+    GroupMember again = GroupMember::ForFolder(group->members[0].FolderId());
+    again.SetChecked(true);
+    group->members.push_back(again);
+    PlaceLastMemberByPath(index.folders, *group);
+    ASSERT_EQ(group->members.size(), 4u);
+    EXPECT_EQ(MemberPath(index, *group, group->members[0]), "/r/a/z.txt");
+    EXPECT_FALSE(group->members[0].IsChecked());
+    EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/r/a/z.txt");
+    EXPECT_TRUE(group->members[1].IsChecked()) << "the later of two equal members stays after the earlier";
+    EXPECT_EQ(MemberPath(index, *group, group->members[2]), "/r/b/z.txt");
+    EXPECT_EQ(group->members[3].FolderId(), 99);
 }
 
 TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndThePathFirstInByteOrderOnEqualTimes)
