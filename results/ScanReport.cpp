@@ -132,7 +132,7 @@ void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGro
 class VerifiedGroups
 {
 public:
-    VerifiedGroups(const ScanIndex& index, const std::vector<const DuplicateGroup*>& groups, bool verify)
+    VerifiedGroups(const ScanIndex& index, const std::vector<SharedGroups::Entry>& groups, bool verify)
     {
         if (!verify)
             return;
@@ -212,13 +212,59 @@ std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
     return std::nullopt;
 }
 
+namespace {
+
+// Bytes offset..offset+7 of the name, big-endian and zero-padded: comparing two of them orders the names by those
+// bytes without touching the names again.
+std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
+{
+    std::uint64_t bytes = 0;
+    for (std::size_t i = offset; i < offset + 8; ++i)
+        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return bytes;
+}
+
+// Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
+// by the next 8 bytes, then each run that agrees on those too by the 8 after them. Names that share a long prefix
+// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 8 bytes of it instead of once per comparison.
+void SortByName(std::vector<SharedGroups::Entry>::iterator first, std::vector<SharedGroups::Entry>::iterator last,
+                std::size_t offset)
+{
+    using Entry = SharedGroups::Entry;
+    for (auto it = first; it != last; ++it)
+        it->nameBytes = NameBytesAt(it->group->key, offset);
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.nameBytes < b.nameBytes; });
+    for (auto run = first; run != last;) {
+        auto runEnd = run + 1;
+        bool longer = run->group->key.size() > offset + 8;
+        while (runEnd != last && runEnd->nameBytes == run->nameBytes) {
+            longer = longer || runEnd->group->key.size() > offset + 8;
+            ++runEnd;
+        }
+        if (runEnd - run > 1) {
+            // Names that end here (or hold zero bytes, which the padding cannot tell from an end) and very long
+            // shared prefixes are settled by comparing the names themselves.
+            if (longer && offset < 256)
+                SortByName(run, runEnd, offset + 8);
+            else
+                std::sort(run, runEnd, [](const Entry& a, const Entry& b) { return a.group->key < b.group->key; });
+        }
+        run = runEnd;
+    }
+}
+
+} // namespace
+
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
     SharedGroups shared;
+    std::size_t count = 0;
+    index.ForEach([&count](const DuplicateGroup& group) { count += group.HasDuplicates() ? 1 : 0; });
+    shared.groups.reserve(count);
     index.ForEach([&shared](const DuplicateGroup& group) {
         if (!group.HasDuplicates())
             return;
-        shared.groups.push_back(&group);
+        shared.groups.push_back({0, &group});
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
         const GroupFigures figures = ComputeGroupFigures(group);
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
@@ -228,33 +274,7 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
             totals.bytes += figures.allBytes;
         }
     });
-    // The key order is unsigned byte order, a shorter prefix first. Most names differ within their first 16
-    // bytes, so those, read big-endian into two integers, settle most comparisons without touching the names.
-    struct SortEntry {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        const DuplicateGroup* group = nullptr;
-    };
-    std::vector<SortEntry> entries;
-    entries.reserve(shared.groups.size());
-    for (const DuplicateGroup* group : shared.groups) {
-        SortEntry entry{0, 0, group};
-        for (std::size_t i = 0; i < 16; ++i) {
-            const std::uint64_t byte = i < group->key.size() ? static_cast<unsigned char>(group->key[i]) : 0;
-            (i < 8 ? entry.high : entry.low) = ((i < 8 ? entry.high : entry.low) << 8) | byte;
-        }
-        entries.push_back(entry);
-    }
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        // string_view compares bytes as unsigned values, a shorter prefix first.
-        return a.group->key < b.group->key;
-    });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        shared.groups[i] = entries[i].group;
+    SortByName(shared.groups.begin(), shared.groups.end(), 0);
     return shared;
 }
 
