@@ -329,6 +329,8 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
         allCompleted = false;
 
     RecountCategoryDuplicates(index.groups, index.categories);
+    // The report only walks the groups; the name lookup's memory makes room for the report's own list.
+    index.groups.ReleaseLookup();
     ReportOptions reportOptions;
     reportOptions.verify = options.verify;
     reportOptions.minimumFileSize = options.filters.minimumFileSize;

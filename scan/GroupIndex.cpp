@@ -6,11 +6,88 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------------------------
 // MemberList
+
+namespace
+{
+
+// Lists of two and four members, which most groups with duplicates have, would cost the allocator 32 and 48
+// bytes each (its own header and rounding); cut from large blocks they cost 16 and 32. Freed pieces are reused,
+// and the blocks go back to the system once no piece of them is in use (the index was cleared).
+class PieceStore
+{
+public:
+    explicit PieceStore(std::size_t pieceSize) : pieceSize(pieceSize) {}
+
+    void* Take()
+    {
+        std::scoped_lock lock(mutex);
+        ++inUse;
+        if (freePieces != nullptr) {
+            void* piece = freePieces;
+            std::memcpy(&freePieces, piece, sizeof freePieces);
+            return piece;
+        }
+        if (blocks.empty() || blockUsed + pieceSize > BlockSize) {
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BlockSize));
+            blockUsed = 0;
+        }
+        void* piece = blocks.back().get() + blockUsed;
+        blockUsed += pieceSize;
+        return piece;
+    }
+
+    void Give(void* piece)
+    {
+        std::scoped_lock lock(mutex);
+        if (--inUse == 0) {
+            blocks.clear();
+            freePieces = nullptr;
+            return;
+        }
+        std::memcpy(piece, &freePieces, sizeof freePieces);
+        freePieces = piece;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+    const std::size_t pieceSize;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::size_t blockUsed = 0;
+    void* freePieces = nullptr; // each free piece holds the address of the next
+    std::size_t inUse = 0;
+};
+
+// Never destroyed: lists in static indexes are freed at exit after other statics are gone.
+PieceStore& StoreFor(std::uint32_t capacity)
+{
+    static PieceStore* const pairs = new PieceStore(2 * sizeof(GroupMember));
+    static PieceStore* const quads = new PieceStore(4 * sizeof(GroupMember));
+    return capacity == 2 ? *pairs : *quads;
+}
+
+GroupMember* AllocateMembers(std::uint32_t capacity)
+{
+    if (capacity <= 4)
+        return static_cast<GroupMember*>(StoreFor(capacity).Take());
+    return std::allocator<GroupMember>().allocate(capacity);
+}
+
+void FreeMembers(GroupMember* members, std::uint32_t capacity)
+{
+    if (capacity <= 4)
+        StoreFor(capacity).Give(members);
+    else
+        std::allocator<GroupMember>().deallocate(members, capacity);
+}
+
+} // namespace
 
 MemberList::MemberList(MemberList&& other) noexcept
 {
@@ -73,10 +150,10 @@ void MemberList::push_back(GroupMember member)
         if (capacity > std::numeric_limits<std::uint32_t>::max() / 2)
             throw std::length_error("MemberList is full");
         const std::uint32_t newCapacity = capacity * 2;
-        auto* grown = std::allocator<GroupMember>().allocate(newCapacity);
+        GroupMember* grown = AllocateMembers(newCapacity);
         std::uninitialized_copy(data(), data() + count, grown);
         if (capacity > 1)
-            std::allocator<GroupMember>().deallocate(Heap(), capacity);
+            FreeMembers(Heap(), capacity);
         SetHeap(grown);
     }
     ++count; // first, since it tells where the members live
@@ -86,7 +163,7 @@ void MemberList::push_back(GroupMember member)
 void MemberList::clear()
 {
     if (count > 1)
-        std::allocator<GroupMember>().deallocate(Heap(), CapacityFor(count));
+        FreeMembers(Heap(), CapacityFor(count));
     storage.inlineMember = GroupMember();
     count = 0;
 }
@@ -171,8 +248,30 @@ void GroupIndex::Clear()
     sortedDirty = false;
 }
 
+void GroupIndex::ReleaseLookup()
+{
+    std::vector<Bucket>().swap(buckets);
+    usedBuckets = 0;
+}
+
 std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) const
 {
+    if (buckets.empty() && liveCount > 0) {
+        // Released: every live group goes back in.
+        GrowTable();
+        const std::size_t mask = buckets.size() - 1;
+        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+            const DuplicateGroup& group = GroupAt(slot);
+            if (group.key.data() == nullptr)
+                continue;
+            const std::uint32_t slotHash = HashName(group.key);
+            std::size_t i = slotHash & mask;
+            while (buckets[i].slotPlusOne != 0)
+                i = (i + 1) & mask;
+            buckets[i] = Bucket{slot + 1, slotHash};
+        }
+        usedBuckets = liveCount;
+    }
     if (buckets.empty())
         return std::numeric_limits<std::size_t>::max();
     const std::size_t mask = buckets.size() - 1;
@@ -185,7 +284,7 @@ std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) co
     }
 }
 
-void GroupIndex::GrowTable()
+void GroupIndex::GrowTable() const
 {
     std::size_t capacity = 16;
     while (capacity * 3 < (liveCount + 1) * 4 * 2) // leave the table at most 3/8 full after a rebuild
@@ -376,20 +475,41 @@ std::size_t GroupIndex::MemoryUsage() const
 // ---------------------------------------------------------------------------------------------------------------
 // FolderRegistry
 
+std::size_t FolderRegistry::SlotOf(std::string_view folderKey, std::size_t hash) const
+{
+    const std::size_t mask = idSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t id = idSlots[slot];
+        if (id == 0 || folders_[static_cast<std::size_t>(id) - 1].path == folderKey)
+            return slot;
+    }
+}
+
+void FolderRegistry::GrowSlots()
+{
+    std::vector<std::int32_t> old(std::max<std::size_t>(idSlots.size() * 2, 64), 0);
+    old.swap(idSlots);
+    for (const std::int32_t id : old) {
+        if (id != 0)
+            idSlots[SlotOf(folders_[static_cast<std::size_t>(id) - 1].path,
+                           std::hash<std::string_view>{}(folders_[static_cast<std::size_t>(id) - 1].path))] = id;
+    }
+}
+
 std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey, FolderIdentity identity, std::int32_t root)
 {
-    if (const auto found = folderIds.find(folderKey); found != folderIds.end())
-        return found->second;
+    const std::size_t hash = std::hash<std::string_view>{}(folderKey);
+    if (!idSlots.empty()) {
+        if (const std::int32_t id = idSlots[SlotOf(folderKey, hash)]; id != 0)
+            return id;
+    }
     if (folders_.size() >= static_cast<std::size_t>(MaxFolderId))
         return 0;
+    if ((folders_.size() + 1) * 2 > idSlots.size())
+        GrowSlots();
     const auto id = static_cast<std::int32_t>(folders_.size() + 1);
     folders_.push_back(FolderEntry{id, root, identity, std::string(folderKey)});
-    try {
-        folderIds.emplace(std::string_view(folders_.back().path), id);
-    } catch (...) {
-        folders_.pop_back();
-        throw;
-    }
+    idSlots[SlotOf(folderKey, hash)] = id;
     return id;
 }
 
@@ -425,7 +545,7 @@ const ScannedRootEntry* FolderRegistry::RootOf(std::int32_t root) const
 
 void FolderRegistry::Clear()
 {
-    folderIds.clear();
+    std::vector<std::int32_t>().swap(idSlots);
     folders_.clear();
     roots.clear();
 }

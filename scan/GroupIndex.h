@@ -173,6 +173,11 @@ public:
     // Allowed during ForEachInKeyOrder; a group erased before the walk reaches it is not visited.
     bool Erase(std::string_view name);
 
+    // Gives back the memory of the name lookup (8 bytes a slot, 8 MB after a scan of a million files); the next
+    // Find, FindOrCreate or Erase builds it again from the groups. For a reader that is done looking names up, such
+    // as the command line's report. Not while another thread reads the index.
+    void ReleaseLookup();
+
     std::size_t size() const { return liveCount; }
     bool empty() const { return liveCount == 0; }
     void Clear();
@@ -240,7 +245,7 @@ private:
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
     std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
-    void GrowTable();
+    void GrowTable() const;
     std::string_view StoreName(std::string_view name);
     void EnsureSorted() const;
 
@@ -257,8 +262,9 @@ private:
         std::uint32_t hash = 0;
     };
     static constexpr std::uint32_t Tombstone = 0xFFFFFFFFu;
-    std::vector<Bucket> buckets;
-    std::size_t usedBuckets = 0; // live entries and tombstones
+    // Empty while there are groups: released, to be rebuilt by the next lookup.
+    mutable std::vector<Bucket> buckets;
+    mutable std::size_t usedBuckets = 0; // live entries and tombstones
 
     std::vector<std::unique_ptr<char[]>> nameBlocks;
     std::size_t nameBlockUsed = NameBlockSize;
@@ -308,9 +314,14 @@ public:
     const std::deque<FolderEntry>& folders() const { return folders_; }
 
 private:
+    // The slot of a key in idSlots, or of the empty slot where it would go.
+    std::size_t SlotOf(std::string_view folderKey, std::size_t hash) const;
+    void GrowSlots();
+
     std::deque<FolderEntry> folders_;
-    // Views into the paths of folders_, whose elements never move.
-    std::unordered_map<std::string_view, std::int32_t> folderIds;
+    // Folder ids by their path's hash, open addressing, at most half full; 0 marks an empty slot. Four bytes a
+    // slot instead of a node of a map per folder.
+    std::vector<std::int32_t> idSlots;
     std::vector<ScannedRootEntry> roots;
 };
 

@@ -90,6 +90,48 @@ TEST(MemberList, GrowsBeyondTheInlineMemberAndMoves)
     EXPECT_EQ(moved[0].FolderId(), 5);
 }
 
+// After the lookup is released, lookups build it again: every live group is found, an erased one is not, and
+// groups created later join.
+TEST(GroupIndex, ReleasedLookupIsBuiltAgainByTheNextLookup)
+{
+    GroupIndex groups;
+    groups.ReleaseLookup(); // nothing to give back
+    EXPECT_EQ(groups.Find("a"), nullptr);
+    std::vector<DuplicateGroup*> made;
+    for (int i = 0; i < 1000; ++i)
+        made.push_back(&groups.FindOrCreate("name" + std::to_string(i)));
+    ASSERT_TRUE(groups.Erase("name7"));
+    const std::size_t before = groups.MemoryUsage();
+    groups.ReleaseLookup();
+    EXPECT_LT(groups.MemoryUsage(), before);
+
+    struct Case {
+        const char* what;
+        void (*lookUp)(GroupIndex&);
+    };
+    const Case cases[]{
+        {"Find", [](GroupIndex& g) { (void)g.Find("name1"); }},
+        {"FindOrCreate of a known name", [](GroupIndex& g) { (void)g.FindOrCreate("name1"); }},
+        {"FindOrCreate of a new name", [](GroupIndex& g) { (void)g.FindOrCreate("fresh"); }},
+        {"Erase", [](GroupIndex& g) { (void)g.Erase("name2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        groups.ReleaseLookup();
+        c.lookUp(groups);
+        for (int i = 0; i < 1000; ++i) {
+            if (i == 7 || i == 2)
+                continue;
+            EXPECT_EQ(groups.Find("name" + std::to_string(i)), made[static_cast<std::size_t>(i)]) << i;
+        }
+        EXPECT_EQ(groups.Find("name7"), nullptr);
+    }
+    EXPECT_EQ(groups.Find("name2"), nullptr);
+    ASSERT_NE(groups.Find("fresh"), nullptr);
+    EXPECT_EQ(groups.size(), 999u); // 1000 made, two erased, one fresh
+    EXPECT_EQ(&groups.FindOrCreate("fresh"), groups.Find("fresh"));
+}
+
 TEST(GroupIndex, KeysSortAsUnsignedBytesWithTheShorterPrefixFirst)
 {
     GroupIndex groups;
