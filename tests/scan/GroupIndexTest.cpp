@@ -132,6 +132,36 @@ TEST(GroupIndex, ReleasedLookupIsBuiltAgainByTheNextLookup)
     EXPECT_EQ(&groups.FindOrCreate("fresh"), groups.Find("fresh"));
 }
 
+// Short lists share storage blocks across threads (two indexes filled side by side); each list keeps its own
+// members, and everything freed can be taken again.
+TEST(MemberList, ShortListsOnSeveralThreadsKeepTheirMembers)
+{
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t, &wrong] {
+                std::vector<MemberList> lists(5000);
+                for (std::size_t i = 0; i < lists.size(); ++i) {
+                    for (std::size_t m = 0; m < 2 + i % 4; ++m)
+                        lists[i].push_back(GroupMember::ForFolder(static_cast<std::int32_t>(t * 100000 + i * 8 + m)));
+                }
+                for (std::size_t i = 0; i < lists.size(); ++i) {
+                    for (std::size_t m = 0; m < lists[i].size(); ++m) {
+                        if (lists[i][m].FolderId() != static_cast<std::int32_t>(t * 100000 + i * 8 + m))
+                            ++wrong;
+                    }
+                    if (i % 2 == 0)
+                        lists[i].clear();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
 TEST(GroupIndex, KeysSortAsUnsignedBytesWithTheShorterPrefixFirst)
 {
     GroupIndex groups;
