@@ -12,13 +12,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 // Reports of a million files run to many megabytes: text is gathered in one buffer and written in large pieces
-// instead of one stream call per fragment.
+// instead of one stream call per fragment. Without a file, the text stays in the buffer for Take.
 class Output {
 public:
     explicit Output(std::FILE* file) : file(file) { buffer.reserve(Capacity + 4096); }
@@ -34,12 +40,20 @@ public:
     }
     Output& operator<<(std::uint64_t value) { return *this << std::string_view(std::to_string(value)); }
     Output& operator<<(std::int32_t value) { return *this << std::string_view(std::to_string(value)); }
+    // Bytes as EscapeForTerminal gives them, without a string of their own.
+    void PutEscaped(std::string_view bytes)
+    {
+        AppendEscapedForTerminal(buffer, bytes);
+        FlushIfFull();
+    }
 
     // The first write error, as an errno value; 0 while every write succeeded.
     int Error() const { return error; }
 
     void Flush()
     {
+        if (file == nullptr)
+            return;
         if (error == 0 && !buffer.empty()) {
             errno = 0;
             if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
@@ -47,6 +61,9 @@ public:
         }
         buffer.clear();
     }
+
+    // The gathered text of an Output without a file; the Output starts empty again.
+    std::string Take() { return std::exchange(buffer, std::string()); }
 
 private:
     static constexpr std::size_t Capacity = 1 << 16;
@@ -61,6 +78,92 @@ private:
     std::string buffer;
     int error = 0;
 };
+
+// Writes the groups' part of a report: `putGroup(Output&, group)` formats one group. A report of a million files
+// spends most of its time formatting paths after the scan, when the walkers' cores are free, so batches of groups
+// are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
+// `parallel` is false when putGroup must stay on this thread.
+template <class PutGroup>
+void PutGroups(Output& out, const std::vector<SharedGroups::Entry>& groups, bool parallel, PutGroup putGroup)
+{
+    constexpr std::size_t BatchSize = 512;
+    const std::size_t batches = (groups.size() + BatchSize - 1) / BatchSize;
+    const std::size_t threads = parallel ? std::min<std::size_t>(std::thread::hardware_concurrency(), 4) : 1;
+    if (threads <= 1 || batches < 4) {
+        for (const SharedGroups::Entry& entry : groups)
+            putGroup(out, entry.group);
+        return;
+    }
+
+    const std::size_t window = 2 * threads;
+    constexpr std::size_t NotReady = std::numeric_limits<std::size_t>::max();
+    std::vector<std::string> texts(window);
+    std::vector<std::size_t> readyBatch(window, NotReady);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextBatch = 0;
+    std::size_t written = 0;
+    std::exception_ptr failure;
+    const auto formatBatches = [&] {
+        try {
+            for (;;) {
+                std::size_t batch = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
+                    if (failure || nextBatch >= batches)
+                        return;
+                    batch = nextBatch++;
+                }
+                Output text(nullptr);
+                const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
+                for (std::size_t i = batch * BatchSize; i < end; ++i)
+                    putGroup(text, groups[i].group);
+                {
+                    std::scoped_lock lock(mutex);
+                    texts[batch % window] = text.Take();
+                    readyBatch[batch % window] = batch;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            {
+                std::scoped_lock lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> formatters;
+    try {
+        for (std::size_t t = 0; t < threads; ++t)
+            formatters.emplace_back(formatBatches);
+    } catch (...) {
+        // Fewer threads than wished: those that started do the work.
+        if (formatters.empty())
+            throw;
+    }
+    std::string text;
+    while (written < batches) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || readyBatch[written % window] == written; });
+            if (failure)
+                break;
+            text.swap(texts[written % window]);
+            readyBatch[written % window] = NotReady;
+            ++written;
+        }
+        changed.notify_all();
+        out << text;
+        text.clear();
+    }
+    for (std::thread& formatter : formatters)
+        formatter.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 
 // A JSON member `"name": "text"`, plus `"nameHex": "..."` when the bytes are not UTF-8, so that nothing
@@ -321,24 +424,27 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     }
 
     out << "\nGroups:\n";
-    std::string path;
-    for (const DuplicateGroup* group : shared.groups) {
-        out << "  " << EscapeForTerminal(group->key) << " (" << index.categories[group->category].name << ", "
-            << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
+    PutGroups(out, shared.groups, true, [&index, &verified, &options](Output& text, const DuplicateGroup* group) {
+        text << "  ";
+        text.PutEscaped(group->key);
+        text << " (" << index.categories[group->category].name << ", " << FormatNumber(group->totalSize)
+             << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         const std::vector<ContentState>& states = verified.StatesOf(*group);
+        std::string path;
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
-            out << (isOriginal ? "    * " : "      ");
+            text << (isOriginal ? "    * " : "      ");
             // A member without a folder cannot occur in an index the scan filled; its line stays empty.
             path.clear();
             AppendMemberPath(path, index.folders, *group, group->members[i]);
-            out << EscapeForTerminal(path) << (isOriginal ? "  (original)" : "");
+            text.PutEscaped(path);
+            text << (isOriginal ? "  (original)" : "");
             if (options.verify && !isOriginal)
-                out << "  [" << ContentText(states, original, i, ContentStateText) << "]";
-            out << "\n";
+                text << "  [" << ContentText(states, original, i, ContentStateText) << "]";
+            text << "\n";
         }
-    }
+    });
     out.Flush();
     return out.Error();
 }
@@ -387,10 +493,13 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
 
     out << "  \"groups\": [";
     const VerifiedGroups verified(index, shared.groups, options.verify);
-    bool first = true;
-    for (const DuplicateGroup* group : shared.groups) {
-        out << (first ? "\n    {" : ",\n    {");
-        first = false;
+    // A group's text starts with the separator from the one before it; the first one's is written here.
+    if (!shared.groups.empty())
+        out << "\n    ";
+    const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front().group;
+    // knownContent is the caller's, which may not be called from other threads.
+    PutGroups(out, shared.groups, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
+        out << (group == firstGroup ? "{" : ",\n    {");
         PutStringField(out, "name", group->key);
         out << ", \"category\": " << group->category;
         out << ", \"totalSize\": " << group->totalSize << ", ";
@@ -417,8 +526,8 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             out << "]";
         }
         out << "}";
-    }
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    });
+    out << (shared.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");
     out.Flush();
     return out.Error();
 }

@@ -721,16 +721,22 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
     return lengthA < lengthB;
 }
 
-// A member's folder as its path's start: nullopt when the folder has no entry (such members sort last); a folder
-// registered without its trailing "/" is given one in `slashed`.
+// Folders registered without their trailing "/", given one; made only when such a folder turns up (a deque
+// allocates as it is made, which most sorts need not pay for).
+using SlashedFolders = std::optional<std::deque<std::string>>;
+
+// A member's folder as its path's start: nullopt when the folder has no entry (such members sort last).
 std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member,
-                                             std::deque<std::string>& slashed)
+                                             SlashedFolders& slashed)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)
         return std::nullopt;
-    if (folder->empty() || folder->back() != '/')
-        return slashed.emplace_back(*folder + "/");
+    if (folder->empty() || folder->back() != '/') {
+        if (!slashed)
+            slashed.emplace();
+        return slashed->emplace_back(*folder + "/");
+    }
     return *folder;
 }
 
@@ -752,7 +758,7 @@ void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group
         std::optional<std::string_view> folder; // with its trailing "/"; nullopt: no entry, sorted last
         GroupMember member;
     };
-    std::deque<std::string> slashed;
+    SlashedFolders slashed;
     // Most groups the scan leaves behind hold two or three members; those need no list of their own.
     if (group.members.size() <= 3) {
         std::optional<std::string_view> keys[3];
@@ -783,7 +789,7 @@ void PlaceLastMemberByPath(const FolderRegistry& folders, DuplicateGroup& group)
     const std::size_t count = group.members.size();
     if (count < 2)
         return;
-    std::deque<std::string> slashed;
+    SlashedFolders slashed;
     const GroupMember last = group.members[count - 1];
     const std::optional<std::string_view> lastFolder = SortFolderOf(folders, last, slashed);
     std::size_t at = count - 1;
