@@ -361,21 +361,30 @@ void SortByName(std::vector<SharedGroups::Entry>::iterator first, std::vector<Sh
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
     SharedGroups shared;
+    // The figures and the count on the first pass, so that the list is made at its size on the second.
     std::size_t count = 0;
-    index.ForEach([&count](const DuplicateGroup& group) { count += group.HasDuplicates() ? 1 : 0; });
-    shared.groups.reserve(count);
-    index.ForEach([&shared](const DuplicateGroup& group) {
+    index.ForEach([&shared, &count](const DuplicateGroup& group) {
+        const GroupFigures figures = ComputeGroupFigures(group);
+        ++shared.summary.groups;
+        shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
+        shared.summary.originalBytes += figures.originalBytes;
+        shared.summary.allBytes += figures.allBytes;
+        shared.summary.spaceToFree += figures.spaceToFree;
         if (!group.HasDuplicates())
             return;
-        shared.groups.push_back({0, &group});
+        ++count;
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
-        const GroupFigures figures = ComputeGroupFigures(group);
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
             ++totals.groups;
             totals.duplicates += static_cast<std::int32_t>(figures.duplicates);
             totals.bytes += figures.allBytes;
         }
+    });
+    shared.groups.reserve(count);
+    index.ForEach([&shared](const DuplicateGroup& group) {
+        if (group.HasDuplicates())
+            shared.groups.push_back({0, &group});
     });
     SortByName(shared.groups.begin(), shared.groups.end(), 0);
     return shared;
@@ -404,14 +413,14 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
                 << FormatNumber(options.minimumFileSize) << " bytes left out\n";
     }
 
-    const ScanSummary summary = ComputeScanSummary(index.groups);
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
     out << "\nTotals:\n";
     out << "  Groups: " << FormatNumber(summary.groups) << "\n";
     out << "  Duplicates: " << FormatNumber(summary.duplicates) << "\n";
     out << "  Original bytes: " << FormatNumber(summary.originalBytes) << "\n";
     out << "  All bytes: " << FormatNumber(summary.allBytes) << "\n";
 
-    const SharedGroups shared = CollectSharedGroups(index.groups);
     const VerifiedGroups verified(index, shared.groups, options.verify);
     out << "\nCategories:\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
@@ -473,13 +482,13 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     }
     out << "\n  ],\n";
 
-    const ScanSummary summary = ComputeScanSummary(index.groups);
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
     out << "  \"totals\": {\"groups\": " << summary.groups << ", \"duplicates\": " << summary.duplicates
         << ", \"originalBytes\": " << summary.originalBytes << ", \"allBytes\": " << summary.allBytes << "},\n";
 
     // The category figures come from the groups as they stand, as the CSV export's do, so that both agree after
     // a deletion whatever the category table still holds.
-    const SharedGroups shared = CollectSharedGroups(index.groups);
     out << "  \"categories\": [";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const FileCategory& entry = index.categories[category];
