@@ -351,9 +351,12 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     ++slotCount;
     group->key = storedName;
     // A year ahead of now until a member is elected (the first one always is).
-    platform::Instant yearAhead =
-        platform::InstantFromFileTime(platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
-    yearAhead.seconds += 365 * 24 * 3600;
+    // Reading the clock and converting its time for each of a million groups (under the scan's index lock) cost
+    // more than the rest of the creation; the time is read again once per chunk of groups.
+    if (slot % GroupsPerChunk == 0) {
+        yearAhead = platform::InstantFromFileTime(platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+        yearAhead.seconds += 365 * 24 * 3600;
+    }
     group->originalCreated = yearAhead;
 
     const std::size_t mask = buckets.size() - 1;

@@ -255,6 +255,7 @@ private:
     // Chunks hold raw storage; groups are constructed in place as they are created.
     std::vector<std::unique_ptr<DuplicateGroup[], ChunkDeleter>> chunks;
     std::uint32_t slotCount = 0; // groups ever created since Clear, erased ones included
+    platform::Instant yearAhead;  // a new group's originalCreated, read from the clock at each chunk's first group
     std::size_t liveCount = 0;
 
     struct Bucket {

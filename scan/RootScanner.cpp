@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -229,7 +230,7 @@ private:
 
     int CategoryOf(std::string_view extension)
     {
-        if (const auto found = categoryCache.find(std::string(extension)); found != categoryCache.end())
+        if (const auto found = categoryCache.find(extension); found != categoryCache.end())
             return found->second;
         // The lists are only rewritten while no worker runs, so reading them needs no lock.
         const int category = ClassifyExtension(index.categories, extension);
@@ -274,7 +275,12 @@ private:
     bool failedFolderReported = false;
     std::int32_t cachedFolderId = 0;
     std::string failedFolderKey;
-    std::unordered_map<std::string, int> categoryCache;
+    // Looked up by the extension's bytes in place (no string made per file).
+    struct ExtensionHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view extension) const { return std::hash<std::string_view>{}(extension); }
+    };
+    std::unordered_map<std::string, int, ExtensionHash, std::equal_to<>> categoryCache;
 
     struct PendingFile {
         std::size_t nameOffset = 0; // the name's bytes in pendingNames
