@@ -28,6 +28,8 @@ namespace
 constexpr std::size_t MaxCachedExtensions = 4096;
 // Files a worker gathers before it takes the index lock to add them.
 constexpr std::size_t FilesPerIndexUpdate = 256;
+// While the index lock is taken, a walker gathers up to this many files before it waits for the lock.
+constexpr std::size_t MostFilesPending = 4 * FilesPerIndexUpdate;
 // Groups up to this many members are kept in path order as members come; larger ones are sorted at the end.
 constexpr std::size_t MembersPlacedAtOnce = 16;
 
@@ -135,9 +137,17 @@ public:
     // Puts the files gathered since the last call into the index. Taking the index lock once per batch instead
     // of once per file lets roots on several cores walk side by side instead of queueing at the lock; the index
     // still receives each file whole and in walk order.
-    void FlushPending()
+    // With `wait` false, a lock held by another walker or root leaves the files pending for a later call: the
+    // walker goes on reading its folders instead of sleeping at the lock (and the holder, on a machine with fewer
+    // cores than walkers, is not made to queue behind it).
+    void FlushPending(bool wait = true)
     {
         if (pending.empty())
+            return;
+        std::unique_lock lock(index.mutex, std::defer_lock);
+        if (wait)
+            lock.lock();
+        else if (!lock.try_lock())
             return;
         // Taken out first, so that a failure half-way never lets a later call add the same files again.
         std::vector<PendingFile> batch;
@@ -148,7 +158,6 @@ public:
         folders.swap(pendingFolders);
         std::int32_t joinedGroups = 0;
         {
-            std::scoped_lock lock(index.mutex);
             std::size_t registered = folders.size();
             constexpr std::size_t PrefetchDistance = 8;
             for (std::size_t i = 0; i < batch.size() && i < PrefetchDistance; ++i)
@@ -187,6 +196,7 @@ public:
                 }
             }
         }
+        lock.unlock();
         // The emptied buffers go back, so the next batch reuses their memory.
         batch.clear();
         pending.swap(batch);
@@ -264,8 +274,9 @@ private:
         scanned.modified = status.modified;
         scanned.fingerprint = platform::FileFingerprint(status);
         scanned.isLink = entry.isLink;
-        if (pending.size() >= FilesPerIndexUpdate)
-            FlushPending();
+        // While the lock is busy, it is tried again every 32 files.
+        if (pending.size() >= FilesPerIndexUpdate && pending.size() % 32 == 0)
+            FlushPending(pending.size() >= MostFilesPending);
     }
 
     RootScanShared& shared;
