@@ -7,7 +7,7 @@
 // originals and dup/dNN/ one duplicate of each, 1,000 files per folder.
 
 #include "deletion/DeletionEngine.h"
-#include "results/CategorySummary.h"
+#include "report/CategorySummary.h"
 #include "scan/GroupIndex.h"
 
 #include <fcntl.h>

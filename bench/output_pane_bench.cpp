@@ -1,8 +1,8 @@
 // Times inserting a million lines into the output pane while it is shown, with the event loop running
 // between bursts the way it does while a deletion reports file after file.
 // Run with QT_QPA_PLATFORM=offscreen when there is no display.
-#include "results/COutputWnd.h"
-#include "results/OutputLogModel.h"
+#include "panes/COutputWnd.h"
+#include "models/OutputLogModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

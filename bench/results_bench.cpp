@@ -2,13 +2,13 @@
 // listing a group of many members (each member's status read), and the memory of switching categories.
 // Usage: results_bench --million DIR --group DIR [--switches N]   (see results_bench.sh). Prints figures; never fails.
 
-#include "results/CIterationsListFormView.h"
-#include "results/CListBoxCategories.h"
-#include "results/CListBox_Duplicates_DockingPane.h"
-#include "results/MemberListModel.h"
+#include "panes/CIterationsListFormView.h"
+#include "panes/CListBoxCategories.h"
+#include "panes/CListBox_Duplicates_DockingPane.h"
+#include "panes/MemberListModel.h"
 #include "scan/GroupIndex.h"
-#include "shell/CMainFrame.h"
-#include "shell/DirectScan.h"
+#include "frame/CMainFrame.h"
+#include "controllers/DirectScan.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

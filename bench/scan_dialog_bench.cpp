@@ -6,13 +6,13 @@
 //   scan_dialog_bench TREE [--eight DIR ...8] [--snapshots FOLDER]
 
 #include "project/CIniFile.h"
-#include "project/Settings.h"
+#include "settings/Settings.h"
 #include "scan/GroupIndex.h"
-#include "shell/CMainFrame.h"
-#include "shell/CPropertySheetScan.h"
-#include "shell/CSearchLocations_LogicalDrives.h"
-#include "shell/controls/CSystemImageList.h"
-#include "shell/WindowSnapshot.h"
+#include "frame/CMainFrame.h"
+#include "dialogs/CPropertySheetScan.h"
+#include "dialogs/CSearchLocations_LogicalDrives.h"
+#include "controls/CSystemImageList.h"
+#include "frame/WindowSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

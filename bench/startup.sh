@@ -7,7 +7,7 @@
 # Settings come from a throw-away folder, so the runs neither see nor change the user's own.
 set -euo pipefail
 
-ferrulo=${1:-build/shell/ferrulo}
+ferrulo=${1:-build/ui/ferrulo}
 runs=${2:-5}
 if [ ! -x "$ferrulo" ]; then
     echo "No executable at $ferrulo; build the target ferrulo first or pass its path." >&2

@@ -1,4 +1,4 @@
-#include "cli/ScanCommand.h"
+#include "ScanCommand.h"
 
 #include <fcntl.h>
 #include <malloc.h>

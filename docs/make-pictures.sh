@@ -5,7 +5,7 @@
 # Usage: docs/make-pictures.sh [path/to/ferrulo]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-ferrulo="${1:-$here/../build/shell/ferrulo}"
+ferrulo="${1:-$here/../build/ui/ferrulo}"
 tree="$(mktemp -d "${TMPDIR:-/tmp}/ferrulo-pictures-XXXXXX")"
 trap 'rm -rf "$tree"' EXIT
 

@@ -5,7 +5,7 @@
 # 256 and 32 pixels. Needs rsvg-convert (librsvg2-bin) for the cut.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-app=${1:-build}/shell/ferrulo
+app=${1:-build}/ui/ferrulo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build}
-ferrulo=$root/$build/shell/ferrulo
+ferrulo=$root/$build/ui/ferrulo
 
 cmake --build "$build" --target ferrulo >/dev/null
 [ -x "$ferrulo" ] || { echo "make-tour-pictures: $ferrulo was not built" >&2; exit 1; }

@@ -1,0 +1,542 @@
+#include "report/ScanReport.h"
+
+#include "report/TextEncoding.h"
+#include "report/CategorySummary.h"
+#include "report/Format.h"
+#include "scan/CategoryTable.h"
+#include "scan/ContentCheck.h"
+#include "scan/ContentCheckBatch.h"
+#include "scan/GroupIndex.h"
+#include "scan/ScanRoot.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// Reports of a million files run to many megabytes: text is gathered in one buffer and written in large pieces
+// instead of one stream call per fragment. Without a file, the text stays in the buffer for Take.
+class Output {
+public:
+    explicit Output(std::FILE* file) : file(file) { buffer.reserve(Capacity + 4096); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { Flush(); }
+
+    Output& operator<<(std::string_view text)
+    {
+        buffer.append(text);
+        FlushIfFull();
+        return *this;
+    }
+    Output& operator<<(std::uint64_t value) { return *this << std::string_view(std::to_string(value)); }
+    Output& operator<<(std::int32_t value) { return *this << std::string_view(std::to_string(value)); }
+    // Bytes as EscapeForTerminal gives them, without a string of their own.
+    void PutEscaped(std::string_view bytes)
+    {
+        AppendEscapedForTerminal(buffer, bytes);
+        FlushIfFull();
+    }
+
+    // The first write error, as an errno value; 0 while every write succeeded.
+    int Error() const { return error; }
+
+    void Flush()
+    {
+        if (file == nullptr)
+            return;
+        if (error == 0 && !buffer.empty()) {
+            errno = 0;
+            if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
+                error = errno != 0 ? errno : EIO;
+        }
+        buffer.clear();
+    }
+
+    // The gathered text of an Output without a file; the Output starts empty again.
+    std::string Take() { return std::exchange(buffer, std::string()); }
+
+private:
+    static constexpr std::size_t Capacity = 1 << 16;
+
+    void FlushIfFull()
+    {
+        if (buffer.size() >= Capacity)
+            Flush();
+    }
+
+    std::FILE* file;
+    std::string buffer;
+    int error = 0;
+};
+
+// Writes the groups' part of a report: `putGroup(Output&, group)` formats one group. A report of a million files
+// spends most of its time formatting paths after the scan, when the walkers' cores are free, so batches of groups
+// are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
+// `parallel` is false when putGroup must stay on this thread.
+template <class PutGroup>
+void PutGroups(Output& out, const std::vector<SharedGroups::Entry>& groups, bool parallel, PutGroup putGroup)
+{
+    constexpr std::size_t BatchSize = 512;
+    const std::size_t batches = (groups.size() + BatchSize - 1) / BatchSize;
+    const std::size_t threads = parallel ? std::min<std::size_t>(std::thread::hardware_concurrency(), 4) : 1;
+    if (threads <= 1 || batches < 4) {
+        for (const SharedGroups::Entry& entry : groups)
+            putGroup(out, entry.group);
+        return;
+    }
+
+    const std::size_t window = 2 * threads;
+    constexpr std::size_t NotReady = std::numeric_limits<std::size_t>::max();
+    std::vector<std::string> texts(window);
+    std::vector<std::size_t> readyBatch(window, NotReady);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextBatch = 0;
+    std::size_t written = 0;
+    std::exception_ptr failure;
+    const auto formatBatches = [&] {
+        try {
+            for (;;) {
+                std::size_t batch = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
+                    if (failure || nextBatch >= batches)
+                        return;
+                    batch = nextBatch++;
+                }
+                Output text(nullptr);
+                const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
+                for (std::size_t i = batch * BatchSize; i < end; ++i)
+                    putGroup(text, groups[i].group);
+                {
+                    std::scoped_lock lock(mutex);
+                    texts[batch % window] = text.Take();
+                    readyBatch[batch % window] = batch;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            {
+                std::scoped_lock lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> formatters;
+    try {
+        for (std::size_t t = 0; t < threads; ++t)
+            formatters.emplace_back(formatBatches);
+    } catch (...) {
+        // Fewer threads than wished: those that started do the work.
+        if (formatters.empty())
+            throw;
+    }
+    std::string text;
+    while (written < batches) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || readyBatch[written % window] == written; });
+            if (failure)
+                break;
+            text.swap(texts[written % window]);
+            readyBatch[written % window] = NotReady;
+            ++written;
+        }
+        changed.notify_all();
+        out << text;
+        text.clear();
+    }
+    for (std::thread& formatter : formatters)
+        formatter.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+
+// A JSON member `"name": "text"`, plus `"nameHex": "..."` when the bytes are not UTF-8, so that nothing
+// about a file name is lost on the way out.
+void PutStringField(Output& out, std::string_view name, std::string_view bytes)
+{
+    const bool valid = IsValidUtf8(bytes);
+    out << JsonQuote(name) << ": " << JsonQuote(valid ? std::string(bytes) : ToDisplayUtf8(bytes));
+    if (!valid)
+        out << ", " << JsonQuote(std::string(name) + "Hex") << ": " << JsonQuote(ToHex(bytes));
+}
+
+// An array of byte strings; when any is not UTF-8 a twin array `nameHex` holds the exact bytes of those
+// (null for the ones that are fine), index for index.
+void PutStringArrayField(Output& out, std::string_view name, const std::vector<std::string>& values)
+{
+    bool allValid = true;
+    out << JsonQuote(name) << ": [";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool valid = IsValidUtf8(values[i]);
+        out << (i > 0 ? ", " : "") << JsonQuote(valid ? values[i] : ToDisplayUtf8(values[i]));
+        allValid = allValid && valid;
+    }
+    out << "]";
+    if (allValid)
+        return;
+    out << ", " << JsonQuote(std::string(name) + "Hex") << ": [";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out << (i > 0 ? ", " : "") << (IsValidUtf8(values[i]) ? std::string("null") : JsonQuote(ToHex(values[i])));
+    out << "]";
+}
+
+// The "members" array and, where a path is not UTF-8, its "membersHex" twin, one path at a time: a group of
+// hundreds of thousands of members costs no more memory than a small one.
+void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGroup& group)
+{
+    std::string path;
+    bool allValid = true;
+    bool first = true;
+    out << "\"members\": [";
+    for (const GroupMember member : group.members) {
+        path.clear();
+        if (!AppendMemberPath(path, index.folders, group, member))
+            continue;
+        const bool valid = IsValidUtf8(path);
+        out << (first ? "" : ", ") << JsonQuote(valid ? path : ToDisplayUtf8(path));
+        allValid = allValid && valid;
+        first = false;
+    }
+    out << "]";
+    if (allValid)
+        return;
+    first = true;
+    out << ", \"membersHex\": [";
+    for (const GroupMember member : group.members) {
+        path.clear();
+        if (!AppendMemberPath(path, index.folders, group, member))
+            continue;
+        out << (first ? "" : ", ") << (IsValidUtf8(path) ? std::string("null") : JsonQuote(ToHex(path)));
+        first = false;
+    }
+    out << "]";
+}
+
+// Each member's content compared with the original's, a slice of members at a time so that a huge group never
+// holds all its paths at once; one byte per member stays.
+// With --verify every group is compared before the report is written, on as many threads as there are cores; the
+// report then only looks the verdicts up. Paths are taken from the index first, so the threads never read it.
+class VerifiedGroups
+{
+public:
+    VerifiedGroups(const ScanIndex& index, const std::vector<SharedGroups::Entry>& groups, bool verify)
+    {
+        if (!verify)
+            return;
+        std::vector<ContentCheckTask> tasks;
+        std::vector<std::vector<std::size_t>> positions;
+        std::vector<const DuplicateGroup*> owners;
+        for (const DuplicateGroup* group : groups) {
+            const std::optional<std::size_t> original = OriginalPosition(*group);
+            auto originalPath = original ? MemberPath(index, *group, group->members[*original]) : std::nullopt;
+            states[group].assign(group->members.size(), ContentState::Unchecked);
+            if (!originalPath)
+                continue;
+            ContentCheckTask task;
+            task.originalPath = std::move(*originalPath);
+            std::vector<std::size_t> at;
+            for (std::size_t i = 0; i < group->members.size(); ++i) {
+                if (i == *original)
+                    continue;
+                if (auto path = MemberPath(index, *group, group->members[i])) {
+                    task.duplicates.push_back(std::move(*path));
+                    at.push_back(i);
+                }
+            }
+            tasks.push_back(std::move(task));
+            positions.push_back(std::move(at));
+            owners.push_back(group);
+        }
+        ContentCheckBatch batch(std::move(tasks));
+        batch.Run();
+        const std::vector<ContentCheckTask>& done = batch.Tasks();
+        for (std::size_t t = 0; t < done.size(); ++t) {
+            std::vector<ContentState>& groupStates = states[owners[t]];
+            for (std::size_t k = 0; k < done[t].verdicts.size(); ++k)
+                groupStates[positions[t][k]] = done[t].verdicts[k].state;
+        }
+    }
+
+    const std::vector<ContentState>& StatesOf(const DuplicateGroup& group) const
+    {
+        static const std::vector<ContentState> none;
+        const auto found = states.find(&group);
+        return found != states.end() ? found->second : none;
+    }
+
+private:
+    std::unordered_map<const DuplicateGroup*, std::vector<ContentState>> states;
+};
+
+std::vector<ContentState> KnownContent(const DuplicateGroup& group, const ReportOptions& options)
+{
+    std::vector<ContentState> states(group.members.size(), ContentState::Unchecked);
+    for (std::size_t i = 0; i < states.size(); ++i)
+        states[i] = options.knownContent(group, i);
+    return states;
+}
+
+// `wordFor` is ContentStateText for people or ContentStateName for JSON readers.
+std::string ContentText(const std::vector<ContentState>& states, std::optional<std::size_t> original, std::size_t i,
+                        const char* (*wordFor)(ContentState))
+{
+    if (original == i)
+        return "Original";
+    const ContentState state = i < states.size() ? states[i] : ContentState::Unchecked;
+    return state == ContentState::Unchecked ? "Unchecked" : wordFor(state);
+}
+
+
+} // namespace
+
+// Several members can share the original's folder when two roots overlap; they name the same file.
+std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
+{
+    for (std::size_t i = 0; i < group.members.size(); ++i) {
+        if (group.members[i].FolderId() == group.originalFolderId)
+            return i;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Bytes offset..offset+7 of the name, big-endian and zero-padded: comparing two of them orders the names by those
+// bytes without touching the names again.
+std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
+{
+    std::uint64_t bytes = 0;
+    for (std::size_t i = offset; i < offset + 8; ++i)
+        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return bytes;
+}
+
+// Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
+// by the next 8 bytes, then each run that agrees on those too by the 8 after them. Names that share a long prefix
+// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 8 bytes of it instead of once per comparison.
+void SortByName(std::vector<SharedGroups::Entry>::iterator first, std::vector<SharedGroups::Entry>::iterator last,
+                std::size_t offset)
+{
+    using Entry = SharedGroups::Entry;
+    for (auto it = first; it != last; ++it)
+        it->nameBytes = NameBytesAt(it->group->key, offset);
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.nameBytes < b.nameBytes; });
+    for (auto run = first; run != last;) {
+        auto runEnd = run + 1;
+        bool longer = run->group->key.size() > offset + 8;
+        while (runEnd != last && runEnd->nameBytes == run->nameBytes) {
+            longer = longer || runEnd->group->key.size() > offset + 8;
+            ++runEnd;
+        }
+        if (runEnd - run > 1) {
+            // Names that end here (or hold zero bytes, which the padding cannot tell from an end) and very long
+            // shared prefixes are settled by comparing the names themselves.
+            if (longer && offset < 256)
+                SortByName(run, runEnd, offset + 8);
+            else
+                std::sort(run, runEnd, [](const Entry& a, const Entry& b) { return a.group->key < b.group->key; });
+        }
+        run = runEnd;
+    }
+}
+
+} // namespace
+
+SharedGroups CollectSharedGroups(const GroupIndex& index)
+{
+    SharedGroups shared;
+    // The figures and the count on the first pass, so that the list is made at its size on the second.
+    std::size_t count = 0;
+    index.ForEach([&shared, &count](const DuplicateGroup& group) {
+        const GroupFigures figures = ComputeGroupFigures(group);
+        ++shared.summary.groups;
+        shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
+        shared.summary.originalBytes += figures.originalBytes;
+        shared.summary.allBytes += figures.allBytes;
+        shared.summary.spaceToFree += figures.spaceToFree;
+        if (!group.HasDuplicates())
+            return;
+        ++count;
+        // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
+        if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
+            CategoryTotals& totals = shared.categories[group.category];
+            ++totals.groups;
+            totals.duplicates += static_cast<std::int32_t>(figures.duplicates);
+            totals.bytes += figures.allBytes;
+        }
+    });
+    shared.groups.reserve(count);
+    index.ForEach([&shared](const DuplicateGroup& group) {
+        if (group.HasDuplicates())
+            shared.groups.push_back({0, &group});
+    });
+    SortByName(shared.groups.begin(), shared.groups.end(), 0);
+    return shared;
+}
+
+int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,
+                    const ReportOptions& options)
+{
+    Output out(file);
+    out << "Roots:\n";
+    for (const RootResult& root : roots) {
+        out << "  " << EscapeForTerminal(root.path) << "\n";
+        if (!root.resolvedPath.empty() && root.resolvedPath != root.path)
+            out << "    scanned as " << EscapeForTerminal(root.resolvedPath) << "\n";
+        out << "    " << ScanStateLabel(root.state) << ", " << FormatNumber(root.filesFound) << " files, "
+            << FormatNumber(root.totalBytes) << " bytes, "
+            << FormatNumber(static_cast<std::uint64_t>(root.duplicatesFound)) << " duplicates\n";
+        for (const std::string& folder : root.unreadableFolders)
+            out << "    could not read folder: " << EscapeForTerminal(folder) << "\n";
+        for (const std::string& error : root.errors)
+            out << "    " << EscapeForTerminal(error) << "\n";
+        for (const std::string& folder : root.excludedFolders)
+            out << "    excluded folder: " << EscapeForTerminal(folder) << "\n";
+        if (root.smallFilesSkipped > 0)
+            out << "    " << FormatNumber(root.smallFilesSkipped) << " files smaller than "
+                << FormatNumber(options.minimumFileSize) << " bytes left out\n";
+    }
+
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
+    out << "\nTotals:\n";
+    out << "  Groups: " << FormatNumber(summary.groups) << "\n";
+    out << "  Duplicates: " << FormatNumber(summary.duplicates) << "\n";
+    out << "  Original bytes: " << FormatNumber(summary.originalBytes) << "\n";
+    out << "  All bytes: " << FormatNumber(summary.allBytes) << "\n";
+
+    const VerifiedGroups verified(index, shared.groups, options.verify);
+    out << "\nCategories:\n";
+    for (int category = 0; category < UsedCategoryCount; ++category) {
+        const CategoryTotals& totals = shared.categories[category];
+        if (totals.groups > 0)
+            out << "  "
+                << CategorySummaryLine(index.categories[category].name, totals.groups, totals.duplicates,
+                                       totals.bytes)
+                << "\n";
+    }
+
+    out << "\nGroups:\n";
+    PutGroups(out, shared.groups, true, [&index, &verified, &options](Output& text, const DuplicateGroup* group) {
+        text << "  ";
+        text.PutEscaped(group->key);
+        text << " (" << index.categories[group->category].name << ", " << FormatNumber(group->totalSize)
+             << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
+        const std::optional<std::size_t> original = OriginalPosition(*group);
+        const std::vector<ContentState>& states = verified.StatesOf(*group);
+        std::string path;
+        for (std::size_t i = 0; i < group->members.size(); ++i) {
+            const bool isOriginal = original == i;
+            text << (isOriginal ? "    * " : "      ");
+            // A member without a folder cannot occur in an index the scan filled; its line stays empty.
+            path.clear();
+            AppendMemberPath(path, index.folders, *group, group->members[i]);
+            text.PutEscaped(path);
+            text << (isOriginal ? "  (original)" : "");
+            if (options.verify && !isOriginal)
+                text << "  [" << ContentText(states, original, i, ContentStateText) << "]";
+            text << "\n";
+        }
+    });
+    out.Flush();
+    return out.Error();
+}
+
+int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanIndex& index,
+                    const ReportOptions& options)
+{
+    Output out(file);
+    out << "{\n  \"roots\": [";
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const RootResult& root = roots[i];
+        out << (i == 0 ? "\n    {" : ",\n    {");
+        PutStringField(out, "path", root.path);
+        out << ", ";
+        PutStringField(out, "resolvedPath", root.resolvedPath.empty() ? root.path : root.resolvedPath);
+        out << ", \"state\": " << JsonQuote(ScanStateLabel(root.state));
+        out << ", \"filesFound\": " << root.filesFound;
+        out << ", \"totalBytes\": " << root.totalBytes;
+        out << ", \"duplicatesFound\": " << root.duplicatesFound << ", ";
+        PutStringArrayField(out, "unreadableFolders", root.unreadableFolders);
+        out << ", ";
+        PutStringArrayField(out, "errors", root.errors);
+        out << ", ";
+        PutStringArrayField(out, "excludedFolders", root.excludedFolders);
+        out << ", \"smallFilesSkipped\": " << root.smallFilesSkipped << "}";
+    }
+    out << "\n  ],\n";
+
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
+    out << "  \"totals\": {\"groups\": " << summary.groups << ", \"duplicates\": " << summary.duplicates
+        << ", \"originalBytes\": " << summary.originalBytes << ", \"allBytes\": " << summary.allBytes << "},\n";
+
+    // The category figures come from the groups as they stand, as the CSV export's do, so that both agree after
+    // a deletion whatever the category table still holds.
+    out << "  \"categories\": [";
+    for (int category = 0; category < UsedCategoryCount; ++category) {
+        const FileCategory& entry = index.categories[category];
+        const CategoryTotals& totals = shared.categories[category];
+        out << (category == 0 ? "\n    {" : ",\n    {");
+        out << "\"index\": " << category << ", \"name\": " << JsonQuote(entry.name)
+            << ", \"fileCount\": " << entry.fileCount << ", \"duplicateCount\": " << totals.duplicates
+            << ", \"duplicateSize\": " << totals.bytes << "}";
+    }
+    out << "\n  ],\n";
+
+    out << "  \"groups\": [";
+    const VerifiedGroups verified(index, shared.groups, options.verify);
+    // A group's text starts with the separator from the one before it; the first one's is written here.
+    if (!shared.groups.empty())
+        out << "\n    ";
+    const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front().group;
+    // knownContent is the caller's, which may not be called from other threads.
+    PutGroups(out, shared.groups, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
+        out << (group == firstGroup ? "{" : ",\n    {");
+        PutStringField(out, "name", group->key);
+        out << ", \"category\": " << group->category;
+        out << ", \"totalSize\": " << group->totalSize << ", ";
+        const std::optional<std::size_t> original = OriginalPosition(*group);
+        const auto originalPath = original ? MemberPath(index, *group, group->members[*original]) : std::nullopt;
+        if (originalPath)
+            PutStringField(out, "original", *originalPath);
+        else
+            out << "\"original\": null";
+        out << ", ";
+        PutMemberPathsField(out, index, *group);
+        if (options.withDeletedStates) {
+            out << ", \"deleted\": [";
+            for (std::size_t i = 0; i < group->members.size(); ++i)
+                out << (i > 0 ? ", " : "") << (group->members[i].IsDeleted() ? "true" : "false");
+            out << "]";
+        }
+        if (options.verify || options.knownContent) {
+            const std::vector<ContentState> states =
+                options.verify ? verified.StatesOf(*group) : KnownContent(*group, options);
+            out << ", \"content\": [";
+            for (std::size_t i = 0; i < group->members.size(); ++i)
+                out << (i > 0 ? ", " : "") << JsonQuote(ContentText(states, original, i, ContentStateName));
+            out << "]";
+        }
+        out << "}";
+    });
+    out << (shared.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    out.Flush();
+    return out.Error();
+}

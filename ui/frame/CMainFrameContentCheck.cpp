@@ -1,0 +1,140 @@
+// "Compare Contents": every present duplicate of the selected group, or of all groups, compared byte for byte
+// with its original on a worker thread; the verdicts fill the members view's Content column and are reused by
+// a deletion that keeps only proven copies.
+
+#include "frame/CMainFrame.h"
+
+#include "panes/CIterationsListFormView.h"
+#include "panes/CListBox_Duplicates_DockingPane.h"
+#include "panes/COutputWnd.h"
+#include "report/ContentCheckTasks.h"
+#include "report/ScanReport.h"
+#include "scan/GroupIndex.h"
+#include "frame/ContentCheckCommand.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace
+{
+
+CMainFrame::ContentScopeChooser& ScopeChooser()
+{
+    static CMainFrame::ContentScopeChooser chooser;
+    return chooser;
+}
+
+CMainFrame::ContentScope AskForScope(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QObject::tr("Compare Contents"),
+                    QObject::tr("Compare the contents of the selected file's duplicates only, or of every "
+                                "duplicate found?"),
+                    QMessageBox::Cancel, parent);
+    QPushButton* group = box.addButton(QObject::tr("&Selected File"), QMessageBox::AcceptRole);
+    QPushButton* all = box.addButton(QObject::tr("&All Duplicates"), QMessageBox::AcceptRole);
+    box.setDefaultButton(group);
+    box.exec();
+    if (box.clickedButton() == group)
+        return CMainFrame::ContentScope::SelectedGroup;
+    if (box.clickedButton() == all)
+        return CMainFrame::ContentScope::AllGroups;
+    return CMainFrame::ContentScope::None;
+}
+
+// The group keeps count of its members marked deleted.
+bool HasUndeletedDuplicate(const DuplicateGroup& group)
+{
+    return group.members.size() >= 2 + static_cast<std::size_t>(std::max(group.deletedCount, 0));
+}
+
+QString FromBytes(const std::string& text)
+{
+    return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
+void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
+{
+    ScopeChooser() = std::move(chooser);
+}
+
+void CMainFrame::WireContentCheck()
+{
+    contentCheck = new ContentCheckCommand(this, *verdictCache);
+    connect(contentCheck, &ContentCheckCommand::Finished, this, &CMainFrame::OnContentCheckFinished);
+    if (CIterationsListFormView* view = membersView()) {
+        ContentVerdictCache* cache = verdictCache.get();
+        view->SetContentLookup([cache](const std::string& original, const std::string& duplicate) {
+            return cache->StateFor(original, duplicate);
+        });
+    }
+}
+
+void CMainFrame::OnCompareContents()
+{
+    if (contentCheck->Running())
+        return;
+    const std::string selectedName =
+        duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
+    const DuplicateGroup* selected = selectedName.empty() ? nullptr : TheScanIndex().groups.Find(selectedName);
+    ContentScope scope = ContentScope::AllGroups;
+    if (selected != nullptr && HasUndeletedDuplicate(*selected))
+        scope = ScopeChooser() ? ScopeChooser()(this) : AskForScope(this);
+    if (scope != ContentScope::None)
+        CompareContents(scope);
+}
+
+bool CMainFrame::CompareContents(ContentScope scope)
+{
+    if (scope == ContentScope::None || contentCheck->Running())
+        return false;
+    ScanIndex& index = TheScanIndex();
+    std::vector<const DuplicateGroup*> groups;
+    if (scope == ContentScope::SelectedGroup) {
+        const std::string name = duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
+        if (const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name))
+            groups.push_back(group);
+    } else {
+        groups = CollectSharedGroups(index.groups).groups;
+    }
+    std::vector<ContentCheckTask> tasks = ContentCheckTasksFor(index, groups);
+    if (tasks.empty()) {
+        QMessageBox::information(this, tr("Compare Contents"),
+                                 tr("There are no duplicates to compare. Scan for duplicate files first."));
+        return false;
+    }
+    std::size_t files = 0;
+    for (const ContentCheckTask& task : tasks)
+        files += task.duplicates.size();
+    if (outputWnd() != nullptr)
+        outputWnd()->InsertMainLine(tr("Comparing the contents of %1 duplicate(s) with their originals...").arg(files));
+    return contentCheck->Start(std::move(tasks));
+}
+
+void CMainFrame::OnContentCheckFinished(bool cancelled)
+{
+    if (outputWnd() != nullptr) {
+        for (const std::string& reason : contentCheck->lastUnreadableReasons())
+            outputWnd()->InsertMainLine(tr("Could not compare: %1").arg(FromBytes(reason)));
+        const ContentCheckCounts& counts = contentCheck->lastCounts();
+        if (counts.unreadable > contentCheck->lastUnreadableReasons().size())
+            outputWnd()->InsertMainLine(tr("... and %1 more file(s) that could not be compared.")
+                                            .arg(counts.unreadable - contentCheck->lastUnreadableReasons().size()));
+        QString summary = tr("Content check %1: %2 identical, %3 differ, %4 unreadable.")
+                              .arg(cancelled ? tr("cancelled") : tr("done"))
+                              .arg(counts.identical)
+                              .arg(counts.differs)
+                              .arg(counts.unreadable);
+        if (counts.sameFile > 0)
+            summary += tr(" %1 the original itself under another name.").arg(counts.sameFile);
+        if (counts.unchecked > 0)
+            summary += tr(" %1 not compared.").arg(counts.unchecked);
+        outputWnd()->InsertMainLine(summary);
+    }
+    if (CIterationsListFormView* view = membersView())
+        view->RefreshContent();
+}
