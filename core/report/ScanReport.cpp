@@ -84,14 +84,14 @@ private:
 // are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
 // `parallel` is false when putGroup must stay on this thread.
 template <class PutGroup>
-void PutGroups(Output& out, const std::vector<SharedGroups::Entry>& groups, bool parallel, PutGroup putGroup)
+void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, bool parallel, PutGroup putGroup)
 {
     constexpr std::size_t BatchSize = 512;
     const std::size_t batches = (groups.size() + BatchSize - 1) / BatchSize;
     const std::size_t threads = parallel ? std::min<std::size_t>(std::thread::hardware_concurrency(), 4) : 1;
     if (threads <= 1 || batches < 4) {
-        for (const SharedGroups::Entry& entry : groups)
-            putGroup(out, entry.group);
+        for (const DuplicateGroup* group : groups)
+            putGroup(out, group);
         return;
     }
 
@@ -118,7 +118,7 @@ void PutGroups(Output& out, const std::vector<SharedGroups::Entry>& groups, bool
                 Output text(nullptr);
                 const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
                 for (std::size_t i = batch * BatchSize; i < end; ++i)
-                    putGroup(text, groups[i].group);
+                    putGroup(text, groups[i]);
                 {
                     std::scoped_lock lock(mutex);
                     texts[batch % window] = text.Take();
@@ -235,7 +235,7 @@ void PutMemberPathsField(Output& out, const ScanIndex& index, const DuplicateGro
 class VerifiedGroups
 {
 public:
-    VerifiedGroups(const ScanIndex& index, const std::vector<SharedGroups::Entry>& groups, bool verify)
+    VerifiedGroups(const ScanIndex& index, const std::vector<const DuplicateGroup*>& groups, bool verify)
     {
         if (!verify)
             return;
@@ -317,6 +317,13 @@ std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
 
 namespace {
 
+// A group and 8 bytes of its name, which the sort compares first: 16 bytes a group, so the list of a million-file
+// scan's 250,000 groups with duplicates takes 4 MB while it is sorted.
+struct SortEntry {
+    std::uint64_t nameBytes = 0;
+    const DuplicateGroup* group = nullptr;
+};
+
 // Bytes offset..offset+7 of the name, big-endian and zero-padded: comparing two of them orders the names by those
 // bytes without touching the names again.
 std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
@@ -330,13 +337,11 @@ std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
 // Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
 // by the next 8 bytes, then each run that agrees on those too by the 8 after them. Names that share a long prefix
 // ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 8 bytes of it instead of once per comparison.
-void SortByName(std::vector<SharedGroups::Entry>::iterator first, std::vector<SharedGroups::Entry>::iterator last,
-                std::size_t offset)
+void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset)
 {
-    using Entry = SharedGroups::Entry;
     for (auto it = first; it != last; ++it)
         it->nameBytes = NameBytesAt(it->group->key, offset);
-    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.nameBytes < b.nameBytes; });
+    std::sort(first, last, [](const SortEntry& a, const SortEntry& b) { return a.nameBytes < b.nameBytes; });
     for (auto run = first; run != last;) {
         auto runEnd = run + 1;
         bool longer = run->group->key.size() > offset + 8;
@@ -350,7 +355,8 @@ void SortByName(std::vector<SharedGroups::Entry>::iterator first, std::vector<Sh
             if (longer && offset < 256)
                 SortByName(run, runEnd, offset + 8);
             else
-                std::sort(run, runEnd, [](const Entry& a, const Entry& b) { return a.group->key < b.group->key; });
+                std::sort(run, runEnd,
+                          [](const SortEntry& a, const SortEntry& b) { return a.group->key < b.group->key; });
         }
         run = runEnd;
     }
@@ -381,12 +387,16 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
             totals.bytes += figures.allBytes;
         }
     });
-    shared.groups.reserve(count);
-    index.ForEach([&shared](const DuplicateGroup& group) {
+    std::vector<SortEntry> entries;
+    entries.reserve(count);
+    index.ForEach([&entries](const DuplicateGroup& group) {
         if (group.HasDuplicates())
-            shared.groups.push_back({0, &group});
+            entries.push_back({0, &group});
     });
-    SortByName(shared.groups.begin(), shared.groups.end(), 0);
+    SortByName(entries.begin(), entries.end(), 0);
+    shared.groups.reserve(entries.size());
+    for (const SortEntry& entry : entries)
+        shared.groups.push_back(entry.group);
     return shared;
 }
 
@@ -505,7 +515,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     // A group's text starts with the separator from the one before it; the first one's is written here.
     if (!shared.groups.empty())
         out << "\n    ";
-    const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front().group;
+    const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front();
     // knownContent is the caller's, which may not be called from other threads.
     PutGroups(out, shared.groups, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
         out << (group == firstGroup ? "{" : ",\n    {");

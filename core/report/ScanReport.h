@@ -52,14 +52,7 @@ struct CategoryTotals {
 // index's, in two passes over the index: sorting only these groups is far cheaper than ordering the whole index,
 // most of which is single files. Reads the index only.
 struct SharedGroups {
-    // A group and 8 bytes of its name, which the sort compares first: 16 bytes a group, so the list of a
-    // million-file scan's 250,000 groups takes 4 MB.
-    struct Entry {
-        std::uint64_t nameBytes = 0;
-        const DuplicateGroup* group = nullptr;
-        operator const DuplicateGroup*() const { return group; }
-    };
-    std::vector<Entry> groups;
+    std::vector<const DuplicateGroup*> groups;
     std::array<CategoryTotals, UsedCategoryCount> categories{};
     // ComputeScanSummary's figures, taken on the same pass.
     ScanSummary summary;
