@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -328,6 +330,11 @@ struct SortEntry {
 // bytes without touching the names again.
 std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
 {
+    if (name.size() >= offset + 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + offset, 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
     std::uint64_t bytes = 0;
     for (std::size_t i = offset; i < offset + 8; ++i)
         bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);

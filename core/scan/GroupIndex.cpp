@@ -204,6 +204,12 @@ std::uint32_t HashName(std::string_view name)
 // names themselves; equal prefixes fall back to the full comparison.
 std::uint64_t SortPrefix(std::string_view name)
 {
+    // Most names have eight bytes or more: one load, turned big-endian.
+    if (name.size() >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data(), 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
     std::uint64_t prefix = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         prefix <<= 8;
