@@ -457,14 +457,18 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
              << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         const std::vector<ContentState>& states = verified.StatesOf(*group);
-        std::string path;
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
             text << (isOriginal ? "    * " : "      ");
-            // A member without a folder cannot occur in an index the scan filled; its line stays empty.
-            path.clear();
-            AppendMemberPath(path, index.folders, *group, group->members[i]);
-            text.PutEscaped(path);
+            // The path as AppendMemberPath makes it, escaped in two parts: the folder ends with "/", so no
+            // character runs across the join. A member without a folder cannot occur in an index the scan
+            // filled; its line stays empty.
+            if (const std::string* folder = index.folders.FolderPathOf(group->members[i].FolderId())) {
+                text.PutEscaped(*folder);
+                if (folder->empty() || folder->back() != '/')
+                    text << "/";
+                text.PutEscaped(group->key);
+            }
             text << (isOriginal ? "  (original)" : "");
             if (options.verify && !isOriginal)
                 text << "  [" << ContentText(states, original, i, ContentStateText) << "]";
