@@ -89,7 +89,8 @@ bool MakeTree(const std::filesystem::path& root, long folders, long files)
 
 double ScanSeconds(const std::string& root, std::uint32_t walkers, std::uint64_t& filesFound)
 {
-    ScanIndex& index = TheScanIndex();
+    const auto results = std::make_unique<ScanIndex>();
+    ScanIndex& index = *results;
     ClearIndex(index);
     const auto sink = std::make_shared<QuietSink>();
     ScanRoot scanRoot;

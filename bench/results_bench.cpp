@@ -5,13 +5,16 @@
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
+#include "frame/SelectionRelay.h"
+#include "session/ResultsSession.h"
 #include "controllers/DirectScan.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include <malloc.h>
@@ -61,10 +64,10 @@ double Median(std::vector<double> values)
 }
 
 // The category rows by number of groups with duplicates, largest first.
-std::vector<std::pair<int, int>> RowsByGroupCount(const CListBoxCategories* list)
+std::vector<std::pair<int, int>> RowsByGroupCount(const ScanIndex& index, const CListBoxCategories* list)
 {
     std::vector<int> groupsPerCategory(CategoryTableSize, 0);
-    TheScanIndex().groups.ForEach([&](const DuplicateGroup& group) {
+    index.groups.ForEach([&](const DuplicateGroup& group) {
         if (group.HasDuplicates() && group.category >= 0 && group.category < CategoryTableSize)
             ++groupsPerCategory[static_cast<std::size_t>(group.category)];
     });
@@ -83,7 +86,7 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
     QElapsedTimer clock;
     clock.start();
     ScanFoldersDirectly({folder});
-    std::printf("scan of %s: %zu groups in %.0f ms\n", folder.c_str(), TheScanIndex().groups.size(), Milliseconds(clock));
+    std::printf("scan of %s: %zu groups in %.0f ms\n", folder.c_str(), frame.session().index().groups.size(), Milliseconds(clock));
     clock.restart();
     frame.RefillPanesAfterScan(0, 1);
     Settle(frame);
@@ -91,7 +94,7 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
                 Milliseconds(clock));
 
     CListBoxCategories* categories = frame.categoryList();
-    const auto rows = RowsByGroupCount(categories);
+    const auto rows = RowsByGroupCount(frame.session().index(), categories);
     if (rows.size() < 2) {
         std::printf("fewer than two categories with duplicates; nothing to switch\n");
         return;
@@ -108,7 +111,7 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
             if (row == largest)
                 fills.push_back(Milliseconds(clock));
             frame.showGroupTimer()->stop();
-            frame.lastCategoryReport = -1;
+            frame.session().ForgetReports();
         }
     }
     std::printf("selecting the category with the most groups (%d rows): median %.1f ms, first %.1f ms\n",
@@ -124,8 +127,13 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
     // Every selection writes its summary line to the output log, which keeps all lines by design; the second
     // round leaves the log out, so that what remains is the panes' own memory.
     for (const bool withLog : {true, false}) {
-        if (!withLog)
-            frame.duplicatesWnd()->SetMainFrame(frame.statusPane(), nullptr, frame.propertiesWnd());
+        if (!withLog) {
+            QObject::disconnect(frame.duplicatesWnd(), &CListBox_Duplicates_DockingPane::CategorySummaryShown,
+                                frame.selectionRelay(), nullptr);
+            QLabel* status = frame.statusPane();
+            QObject::connect(frame.duplicatesWnd(), &CListBox_Duplicates_DockingPane::CategorySummaryShown, status,
+                             [status](const QString& statusLine, const QString&) { status->setText(statusLine); });
+        }
         const long before = ResidentKiB();
         for (int run = 0; run < switches; ++run) {
             const int row = run % 2 == 0 ? second : largest;
@@ -162,7 +170,7 @@ void BenchGroup(CMainFrame& frame, const std::string& folder)
     for (int run = 0; run < 7; ++run) {
         QElapsedTimer clock;
         clock.start();
-        frame.lastGroupRow = -1;
+        frame.session().ForgetReports();
         frame.OnGroupSelected(largest);
         QApplication::processEvents();
         listings.push_back(Milliseconds(clock));

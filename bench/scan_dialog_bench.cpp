@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "controls/CSystemImageList.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -143,7 +145,8 @@ int main(int argc, char** argv)
     frame.show();
 
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         CSearchLocations_LogicalDrives* page = sheet.page();
         WaitForLoad(page);
@@ -160,8 +163,8 @@ int main(int argc, char** argv)
         closing.start();
         sheet.accept();
         std::printf("OK after the scan: %lld ms; groups %lld, duplicates %lld\n",
-                    static_cast<long long>(closing.elapsed()), static_cast<long long>(frame.scanGroups),
-                    static_cast<long long>(frame.scanDuplicates));
+                    static_cast<long long>(closing.elapsed()), static_cast<long long>(frame.session().scanTotals().groups),
+                    static_cast<long long>(frame.session().scanTotals().duplicates));
         std::printf("peak memory after the scan: %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
         std::fflush(stdout);
     }
@@ -169,7 +172,8 @@ int main(int argc, char** argv)
     if (!eight.isEmpty()) {
         // Without the project file of the first run, which would add the tree again.
         QFile::remove(QString::fromStdString(frame.projectFile()->path()));
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.resize(760, 640);
         sheet.show();
         CSearchLocations_LogicalDrives* page = sheet.page();

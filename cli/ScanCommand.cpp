@@ -255,7 +255,9 @@ RootPaths ResolveRootPaths(const std::string& typed)
 int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
                    const std::atomic<bool>& interrupted)
 {
-    ScanIndex& index = TheScanIndex();
+    // The command's own results: a heap object, since the category table is too big for the stack.
+    const auto ownIndex = std::make_unique<ScanIndex>();
+    ScanIndex& index = *ownIndex;
     ClearIndex(index);
     AssignCategoryNames(index.categories);
 

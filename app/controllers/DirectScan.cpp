@@ -19,7 +19,11 @@ public:
 
 int ScanFoldersDirectly(const std::vector<std::string>& folders)
 {
-    ScanIndex& index = TheScanIndex();
+    return ScanFoldersDirectly(TheScanIndex(), folders);
+}
+
+int ScanFoldersDirectly(ScanIndex& index, const std::vector<std::string>& folders)
+{
     ClearIndex(index);
     auto sink = std::make_shared<SilentRowSink>();
     int started = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controllers/LogSink.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QTimer>
@@ -12,7 +14,7 @@
 // A list view lays out all its rows again after every insertion, which takes milliseconds once the log is
 // long. So while the log is short every line shows at once; once it is long, lines that arrive in a burst
 // are held back briefly and shown together in one insertion, in the same order. GUI thread only.
-class OutputLogModel : public QAbstractListModel
+class OutputLogModel : public QAbstractListModel, public LogSink
 {
     Q_OBJECT
 
@@ -32,6 +34,7 @@ public:
 
     // Adds the line above every other one.
     void InsertLine(const QString& text);
+    void WriteLine(const QString& text) override { InsertLine(text); }
     // Shows the lines still held back; does nothing when there are none.
     void Flush();
     int pendingCount() const { return static_cast<int>(lines.size() - shownCount); }

@@ -1,7 +1,6 @@
 #include "dialogs/CPropertySheetScan.h"
 
 #include "settings/Settings.h"
-#include "frame/CMainFrame.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 
 #include <QDialogButtonBox>
@@ -13,9 +12,10 @@ namespace
 constexpr const char* PlacementName = "CPropertySheetScan";
 }
 
-CPropertySheetScan::CPropertySheetScan(CMainFrame* frame, QWidget* parent)
-    : QDialog(parent != nullptr ? parent : frame), mainFrame(frame), pages(new QTabWidget(this)),
-      searchPage(new CSearchLocations_LogicalDrives(frame)),
+CPropertySheetScan::CPropertySheetScan(ScanController& controller, LogSink& log, CIniFile* projectFile,
+                                       QWidget* parent)
+    : QDialog(parent), pages(new QTabWidget(this)),
+      searchPage(new CSearchLocations_LogicalDrives(controller, log, projectFile)),
       buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("CPropertySheetScan"));

@@ -2,20 +2,23 @@
 
 #include <QDialog>
 
-class CMainFrame;
+class CIniFile;
 class CSearchLocations_LogicalDrives;
+class LogSink;
 class QDialogButtonBox;
 class QTabWidget;
+class ScanController;
 
-// The scan dialog: a resizable sheet with the single page CSearchLocations_LogicalDrives. The caller reads
-// the two counts after the modal run; a cancelled sheet leaves both at 0.
+// The scan dialog: a resizable sheet with the single page CSearchLocations_LogicalDrives, which scans through the
+// controller it is given. The caller reads the two counts after the modal run; a cancelled sheet leaves both
+// at 0. The controller, the log sink and the project file must outlive the sheet.
 class CPropertySheetScan : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Without a parent the sheet is centred over the frame.
-    explicit CPropertySheetScan(CMainFrame* frame, QWidget* parent = nullptr);
+    // The sheet opens centred over its parent.
+    CPropertySheetScan(ScanController& controller, LogSink& log, CIniFile* projectFile, QWidget* parent);
 
     CSearchLocations_LogicalDrives* page() const { return searchPage; }
     QDialogButtonBox* buttons() const { return buttonBox; }
@@ -29,7 +32,6 @@ public:
     void done(int result) override;
 
 private:
-    CMainFrame* mainFrame;
     QTabWidget* pages;
     CSearchLocations_LogicalDrives* searchPage;
     QDialogButtonBox* buttonBox;

@@ -4,22 +4,18 @@
 #include "project/ProjectFolders.h"
 #include "project/ScanExclusions.h"
 #include "settings/Settings.h"
-#include "panes/COutputWnd.h"
-#include "report/CategorySummary.h"
 #include "report/Format.h"
-#include "scan/GroupIndex.h"
 #include "scan/RootScanner.h"
 #include "controls/CEmptyDrivesListCtrl.h"
-#include "frame/CMainFrame.h"
 #include "desktop/MakerLinks.h"
 #include "controls/CPlimsaHyperCtrl.h"
 #include "controls/CSystemImageList.h"
-#include "controllers/ScanRowSink.h"
+#include "controllers/LogSink.h"
+#include "controllers/ScanController.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,7 +33,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -50,10 +45,6 @@ constexpr int TIMER_FOLDER_COUNT_FIRST = 300;
 constexpr int TIMER_FOLDER_COUNT_PERIOD = 200;
 constexpr int TIMER_LOAD_PERIOD = 400;
 constexpr int TIMER_ADD_FOLDER_PERIOD = 250;
-// Rows are repainted at most this often; a worker's later reports replace its earlier ones meanwhile.
-constexpr int RowRefreshInterval = 16;
-// How long one round of a wait for workers may process events before it looks at their states again.
-constexpr int WaitRoundMilliseconds = 50;
 
 const QString ToolTipDescription = QStringLiteral("Press F1 or access more information at %1");
 
@@ -151,23 +142,26 @@ void CSearchLocations_LogicalDrives::SetDriveInventorySource(std::function<std::
     DriveSource() = std::move(source);
 }
 
-CSearchLocations_LogicalDrives::CSearchLocations_LogicalDrives(CMainFrame* frame, QWidget* parent)
-    : QWidget(parent), mainFrame(frame), rowSink(std::make_shared<ScanRowSink>()),
-      workerTable(std::make_unique<WorkerTable>(TheScanIndex()))
+CSearchLocations_LogicalDrives::CSearchLocations_LogicalDrives(ScanController& scanController, LogSink& logSink,
+                                                               CIniFile* projectFile, QWidget* parent)
+    : QWidget(parent), controller(scanController), log(logSink), project(projectFile)
 {
     setObjectName(QStringLiteral("CSearchLocations_LogicalDrives"));
     setWindowTitle(tr("Select Logical Disk Drives and Folders to Scan"));
     CreateControls();
-    connect(rowSink.get(), &ScanRowSink::ReportsPending, this, &CSearchLocations_LogicalDrives::OnReportsPending,
-            Qt::QueuedConnection);
-    sinceLastReport.start();
+    connect(&controller, &ScanController::RowChanged, this, &CSearchLocations_LogicalDrives::OnRowChanged);
+    connect(&controller, &ScanController::RootFilteredOut, this, &CSearchLocations_LogicalDrives::OnRootFilteredOut);
+    connect(&controller, &ScanController::RootEnded, this, &CSearchLocations_LogicalDrives::RootEnded);
 }
 
-CSearchLocations_LogicalDrives::~CSearchLocations_LogicalDrives()
+bool CSearchLocations_LogicalDrives::IsWaiting() const
 {
-    rowSink->Close();
-    // Joins every worker before the sink and the rows go away.
-    workerTable.reset();
+    return waiting || controller.IsWaiting();
+}
+
+const WorkerTable& CSearchLocations_LogicalDrives::workers() const
+{
+    return controller.workers();
 }
 
 void CSearchLocations_LogicalDrives::CreateControls()
@@ -305,9 +299,6 @@ void CSearchLocations_LogicalDrives::CreateControls()
     addFolderTimer->setObjectName(QStringLiteral("TIMER_ADD_FOLDER"));
     addFolderTimer->setSingleShot(true);
     connect(addFolderTimer, &QTimer::timeout, this, [this] { AddAdditionalFolder(); });
-    reportTimer = new QTimer(this);
-    reportTimer->setSingleShot(true);
-    connect(reportTimer, &QTimer::timeout, this, &CSearchLocations_LogicalDrives::ApplyReports);
 }
 
 void CSearchLocations_LogicalDrives::showEvent(QShowEvent* event)
@@ -323,8 +314,8 @@ void CSearchLocations_LogicalDrives::InitialisePage()
     initialised = true;
     LoadDriveInventory();
     showAtStartupBox->setChecked(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0) != 0);
-    // The index is emptied when the first scan of this opening starts (EmptyIndexOnce), not here: Cancel before
-    // any scan must leave the window's results whole.
+    // The index is emptied when the first scan of this opening starts, not here: Cancel before any scan must
+    // leave the window's results whole.
     folderCountTimer->start(TIMER_FOLDER_COUNT_FIRST);
     loadTimer->start(TIMER_LOAD_PERIOD);
     if (addFolderAtStart)
@@ -466,28 +457,16 @@ void CSearchLocations_LogicalDrives::AppendFolderRow(const QByteArray& path)
     item->setCheckState(PathColumn, Qt::Checked);
     item->setTextAlignment(FilesColumn, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    const std::uint64_t rowId = workerTable->MakeRowId();
+    const std::uint64_t rowId = controller.MakeRowId();
     item->setData(PathColumn, RowIdRole, QVariant::fromValue<quint64>(rowId));
     item->setData(PathColumn, RawPathRole, path);
     foldersView->addTopLevelItem(item);
     rowsById.insert(rowId, item);
 
     const int row = foldersView->topLevelItemCount() - 1;
-    const bool overLimit = row >= MaxScanRows || workerTable->size() >= WorkerTable::Capacity;
-    // Read for every folder: General Options may change them while the dialog stays open.
-    workerTable->SetScanFilters(StoredScanFilters());
-    workerTable->SetFoldersInFlight(static_cast<std::uint32_t>(StoredFoldersInFlight()));
-    EmptyIndexOnce();
-    if (workerTable->StartRootWorker(row, path.toStdString(), rowId, rowSink))
-        return;
-    // Without a worker the row would sit there looking untouched; say why it is not scanned.
-    item->setText(StatusColumn, QString::fromLatin1(NotScannedLabel));
-    if (overLimit)
-        OutputLine(tr("Not scanned: %1 (one scan takes at most %2 folders; delete rows and add it again in a new "
-                      "scan).")
-                       .arg(FolderText(path), QString::fromStdString(FormatNumber(WorkerTable::Capacity))));
-    else
-        OutputLine(tr("Not scanned: %1 (no thread could be started for it).").arg(FolderText(path)));
+    // Without a worker the row would sit there looking untouched; the log says why it is not scanned.
+    if (!controller.StartRoot(row, path, rowId))
+        item->setText(StatusColumn, QString::fromLatin1(NotScannedLabel));
 }
 
 QTreeWidgetItem* CSearchLocations_LogicalDrives::RowOf(std::uint64_t rowId) const
@@ -495,89 +474,30 @@ QTreeWidgetItem* CSearchLocations_LogicalDrives::RowOf(std::uint64_t rowId) cons
     return rowsById.value(rowId, nullptr);
 }
 
-void CSearchLocations_LogicalDrives::OnReportsPending()
+void CSearchLocations_LogicalDrives::OnRowChanged(quint64 rowId, qint32 state, quint64 filesFound,
+                                                  quint64 totalBytes)
 {
-    const qint64 since = sinceLastReport.elapsed();
-    if (since >= RowRefreshInterval) {
-        ApplyReports();
-    } else if (!reportTimer->isActive()) {
-        reportTimer->start(static_cast<int>(RowRefreshInterval - since));
-    }
-}
-
-void CSearchLocations_LogicalDrives::ApplyReports()
-{
-    sinceLastReport.restart();
-    for (const ScanRowSink::Report& report : rowSink->TakeReports()) {
-        QTreeWidgetItem* item = RowOf(report.rowId);
-        if (item == nullptr)
-            continue;
-        item->setText(StatusColumn, QString::fromLatin1(ScanStateLabel(report.state)));
-        item->setText(FilesColumn, QString::fromStdString(FormatNumber(report.filesFound)));
-        item->setText(SizeColumn, QString::fromStdString(FormatNumber(report.totalBytes)));
-    }
-    for (const std::uint64_t rowId : rowSink->TakeEndedRows())
-        WriteRootOutcome(rowId);
-}
-
-void CSearchLocations_LogicalDrives::WriteRootOutcome(std::uint64_t rowId)
-{
-    for (std::size_t i = 0; i < workerTable->size(); ++i) {
-        const ScanRoot& root = workerTable->root(i);
-        if (root.rowId != rowId || root.GetState() != ScanState::Deletable)
-            continue;
-        // The last report may have been refused (the list was closing); the row still ends with what happened.
-        if (QTreeWidgetItem* item = RowOf(rowId)) {
-            item->setText(StatusColumn, QString::fromLatin1(ScanStateLabel(root.finalState)));
-            item->setText(FilesColumn, QString::fromStdString(FormatNumber(root.filesFound.load())));
-            item->setText(SizeColumn, QString::fromStdString(FormatNumber(root.totalBytes.load())));
-            const std::uint64_t smallFiles = root.smallFilesSkipped.load();
-            if (!root.excludedFolders.empty() || smallFiles > 0)
-                item->setToolTip(StatusColumn,
-                                 tr("Left out: %1 folders, %2 files smaller than %3 bytes.")
-                                     .arg(QString::fromStdString(FormatNumber(root.excludedFolders.size())),
-                                          QString::fromStdString(FormatNumber(smallFiles)),
-                                          QString::fromStdString(FormatNumber(root.filters.minimumFileSize))));
-        }
-        for (const std::string& folder : root.excludedFolders)
-            OutputLine(tr("Excluded folder: %1").arg(FromBytes(folder)));
-        if (root.smallFilesSkipped.load() > 0)
-            OutputLine(tr("%1 files smaller than %2 bytes left out of %3.")
-                           .arg(QString::fromStdString(FormatNumber(root.smallFilesSkipped.load())),
-                                QString::fromStdString(FormatNumber(root.filters.minimumFileSize)),
-                                FromBytes(root.path)));
-        for (const std::string& error : root.errors)
-            OutputLine(FromBytes(error));
-        for (const std::string& folder : root.unreadableFolders) {
-            const bool told = std::any_of(root.errors.begin(), root.errors.end(), [&folder](const std::string& error) {
-                return error.find(folder) != std::string::npos;
-            });
-            if (!told)
-                OutputLine(tr("Could not read the folder %1; it was not scanned.").arg(FromBytes(folder)));
-        }
-        emit RootEnded(rowId);
+    QTreeWidgetItem* item = RowOf(rowId);
+    if (item == nullptr)
         return;
-    }
+    item->setText(StatusColumn, QString::fromLatin1(ScanStateLabel(state)));
+    item->setText(FilesColumn, QString::fromStdString(FormatNumber(filesFound)));
+    item->setText(SizeColumn, QString::fromStdString(FormatNumber(totalBytes)));
 }
 
-void CSearchLocations_LogicalDrives::OutputLine(const QString& text) const
+void CSearchLocations_LogicalDrives::OnRootFilteredOut(quint64 rowId, quint64 excludedFolders,
+                                                       quint64 smallFilesSkipped, quint64 minimumFileSize)
 {
-    if (mainFrame != nullptr && mainFrame->outputWnd() != nullptr)
-        mainFrame->outputWnd()->InsertMainLine(text);
-}
-
-bool CSearchLocations_LogicalDrives::PumpEvents()
-{
-    QEventLoop loop;
-    connect(this, &CSearchLocations_LogicalDrives::RootEnded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(WaitRoundMilliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-    return true;
+    if (QTreeWidgetItem* item = RowOf(rowId))
+        item->setToolTip(StatusColumn, tr("Left out: %1 folders, %2 files smaller than %3 bytes.")
+                                           .arg(QString::fromStdString(FormatNumber(excludedFolders)),
+                                                QString::fromStdString(FormatNumber(smallFilesSkipped)),
+                                                QString::fromStdString(FormatNumber(minimumFileSize))));
 }
 
 void CSearchLocations_LogicalDrives::DeleteCheckedFolders()
 {
-    if (waiting || foldersView->topLevelItemCount() == 0)
+    if (IsWaiting() || foldersView->topLevelItemCount() == 0)
         return;
     if (CheckedFolderCount() == foldersView->topLevelItemCount() &&
         !CurrentDialogs().confirm(this, tr("Please confirm!"),
@@ -593,23 +513,9 @@ void CSearchLocations_LogicalDrives::DeleteCheckedFolders()
     waiting = true;
     // The user may not change the rows while their workers are being stopped.
     setEnabled(false);
-    for (QTreeWidgetItem* item : checked) {
-        const std::uint64_t rowId = item->data(PathColumn, RowIdRole).value<quint64>();
-        bool active = false;
-        for (std::size_t i = 0; i < workerTable->size(); ++i) {
-            if (workerTable->root(i).rowId == rowId) {
-                active = IsActiveState(workerTable->root(i).state.load());
-                break;
-            }
-        }
-        if (!active)
-            continue;
-        workerTable->StopRootWorker(rowId);
-        while (!workerTable->IsRootDeletable(rowId))
-            PumpEvents();
-        // Its final report and its outcome lines, before the row goes.
-        ApplyReports();
-    }
+    // Each row's final report and its outcome lines come out before the row goes.
+    for (QTreeWidgetItem* item : checked)
+        controller.StopRootAndWait(item->data(PathColumn, RowIdRole).value<quint64>());
     for (QTreeWidgetItem* item : checked) {
         rowsById.remove(item->data(PathColumn, RowIdRole).value<quint64>());
         delete item;
@@ -619,86 +525,66 @@ void CSearchLocations_LogicalDrives::DeleteCheckedFolders()
     OnFolderCountTimer();
 }
 
-void CSearchLocations_LogicalDrives::StopAndWaitForWorkers()
+void CSearchLocations_LogicalDrives::StopTimers()
 {
     folderCountTimer->stop();
     loadTimer->stop();
     addFolderTimer->stop();
-    waiting = true;
-    workerTable->StopAllWorkers();
-    workerTable->WaitForAllWorkers([this] { return PumpEvents(); });
-    // Every worker has been joined: what they reported last is all there is.
-    ApplyReports();
-    waiting = false;
-}
-
-void CSearchLocations_LogicalDrives::EmptyIndexOnce()
-{
-    // No worker of this opening runs before the first one starts, and the previous opening's workers were all
-    // joined before its page closed.
-    if (indexEmptied)
-        return;
-    indexEmptied = true;
-    ClearIndex(TheScanIndex());
 }
 
 void CSearchLocations_LogicalDrives::OnOK()
 {
-    StopAndWaitForWorkers();
-    // OK stands for the scans of this opening, none included.
-    EmptyIndexOnce();
-    const ScanSummary summary = ComputeScanSummary(TheScanIndex().groups);
-    if (mainFrame != nullptr)
-        mainFrame->StoreScanTotals(static_cast<qint64>(summary.groups), static_cast<qint64>(summary.duplicates),
-                                   summary.originalBytes, summary.allBytes);
+    StopTimers();
+    controller.Finish();
     SaveProjectFolders();
     WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), showAtStartupBox->isChecked() ? 1 : 0);
 }
 
 void CSearchLocations_LogicalDrives::OnCancel()
 {
-    StopAndWaitForWorkers();
+    StopTimers();
+    controller.StopAllAndWait();
 }
 
 void CSearchLocations_LogicalDrives::SaveProjectFolders()
 {
-    if (mainFrame == nullptr || mainFrame->projectFile() == nullptr)
+    if (project == nullptr)
         return;
-    CIniFile& file = *mainFrame->projectFile();
+    CIniFile& file = *project;
     std::vector<std::string> folders;
     for (int row = 0; row < foldersView->topLevelItemCount(); ++row)
         folders.push_back(foldersView->topLevelItem(row)->data(PathColumn, RawPathRole).toByteArray().toStdString());
     std::string error;
     if (!ProjectFolders::Write(file, folders, error))
-        OutputLine(
+        log.WriteLine(
             tr("Could not save the additional folders to %1: %2.").arg(FromBytes(file.path()), FromBytes(error)));
 }
 
 void CSearchLocations_LogicalDrives::LoadProjectFolders()
 {
-    if (mainFrame == nullptr || mainFrame->projectFile() == nullptr)
+    if (project == nullptr)
         return;
-    const CIniFile& file = *mainFrame->projectFile();
+    const CIniFile& file = *project;
     const ProjectFolders::StoredFolders stored = ProjectFolders::Read(file);
     for (const std::string& folder : stored.folders) {
         struct stat status {
         };
         if (folder.empty() || ::stat(folder.c_str(), &status) != 0) {
-            OutputLine(tr("Additional Folder not available anymore: ") + FromBytes(folder));
+            log.WriteLine(tr("Additional Folder not available anymore: ") + FromBytes(folder));
             continue;
         }
         AppendFolderRow(QByteArray::fromStdString(folder));
     }
     if (!stored.countValid) {
-        OutputLine(tr("The folder count \"%1\" in %2 is not a number of folders; the %3 folder entries found in it "
+        log.WriteLine(tr("The folder count \"%1\" in %2 is not a number of folders; the %3 folder entries found in it "
                       "were loaded.")
                        .arg(FromBytes(stored.countText), FromBytes(file.path()))
                        .arg(stored.folders.size()));
     } else if (stored.missingCount == 1) {
         // One listed entry is gone: the line for a folder that is not there, with no folder to name.
-        OutputLine(tr("Additional Folder not available anymore: "));
+        log.WriteLine(tr("Additional Folder not available anymore: "));
     } else if (stored.missingCount > 1) {
-        OutputLine(tr("%1 of the %2 folders listed in %3 are missing from it.")
+        log.WriteLine(tr("%1 of the %2 folders listed in %3 are missing from it.")
                        .arg(QString::fromStdString(FormatNumber(stored.missingCount)),
                             QString::fromStdString(FormatNumber(stored.missingCount + stored.folders.size())),
                             FromBytes(file.path())));

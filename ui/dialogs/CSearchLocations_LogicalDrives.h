@@ -3,19 +3,18 @@
 #include "scan/DriveInventory.h"
 #include "scan/WorkerTable.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class CEmptyDrivesListCtrl;
-class CMainFrame;
+class CIniFile;
 class CPlimsaHyperCtrl;
+class LogSink;
 class QCheckBox;
 class QLabel;
 class QModelIndex;
@@ -23,7 +22,7 @@ class QStandardItemModel;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-class ScanRowSink;
+class ScanController;
 
 // The boxes the page asks the user through; tests put their own answers here.
 struct ScanPageDialogs {
@@ -35,9 +34,10 @@ struct ScanPageDialogs {
 };
 
 // The page of the scan dialog: the drives above, the additional folders below. Every folder added is scanned at
-// once on a worker of its own, and its row shows the worker's files, bytes and state as they grow. The first scan
-// of an opening (or OK) empties the scan index; closing the page (OK or Cancel) stops every worker and waits for
-// them, painting on.
+// once by the scan controller, and its row shows the worker's files, bytes and state as they grow. Closing the
+// page (OK or Cancel) stops every worker and waits for them, painting on; OK ends the controller's scan, which
+// hands the totals on. The page writes its own lines (the project's folders) to the log sink; the project file
+// may be absent, and then no folders are loaded or saved.
 class CSearchLocations_LogicalDrives : public QWidget
 {
     Q_OBJECT
@@ -51,8 +51,8 @@ public:
     // The status of a row that gets no worker.
     static const char* const NotScannedLabel;
 
-    explicit CSearchLocations_LogicalDrives(CMainFrame* frame, QWidget* parent = nullptr);
-    ~CSearchLocations_LogicalDrives() override;
+    CSearchLocations_LogicalDrives(ScanController& scanController, LogSink& logSink, CIniFile* projectFile,
+                                   QWidget* parent = nullptr);
 
     // Replaces the boxes (all of them) for every page; returns the previous ones.
     static ScanPageDialogs SetDialogs(ScanPageDialogs dialogs);
@@ -77,12 +77,12 @@ public:
     bool IsFolderPresent(const QByteArray& path) const;
     void DeleteCheckedFolders();
 
-    // The sheet's two ways out. Both stop every worker and wait for them; OK then hands the totals to the frame
-    // and saves the folders and the start-up choice.
+    // The sheet's two ways out. Both stop every worker and wait for them; OK then ends the controller's scan
+    // (its totals go to whoever listens) and saves the folders and the start-up choice.
     void OnOK();
     void OnCancel();
     // True while the page waits for workers; the sheet must not close meanwhile.
-    bool IsWaiting() const { return waiting; }
+    bool IsWaiting() const;
 
     int CheckedDriveCount() const;
     int CheckedFolderCount() const;
@@ -94,7 +94,7 @@ public:
     CPlimsaHyperCtrl* deleteLink() const { return deleteFoldersLink; }
     QLabel* countText() const { return countLabel; }
     QCheckBox* startupBox() const { return showAtStartupBox; }
-    const WorkerTable& workers() const { return *workerTable; }
+    const WorkerTable& workers() const;
     const std::vector<DriveInfo>& driveInventory() const { return drives; }
 
 signals:
@@ -105,24 +105,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Empties the scan index the first time this opening needs it empty.
-    void EmptyIndexOnce();
     void CreateControls();
     void OnLinkActivated(int code);
     void OnDriveDoubleClicked(const QModelIndex& index);
     void OnFolderCountTimer();
     void OnLoadTimer();
-    void OnReportsPending();
-    void ApplyReports();
-    void WriteRootOutcome(std::uint64_t rowId);
+    void OnRowChanged(quint64 rowId, qint32 state, quint64 filesFound, quint64 totalBytes);
+    void OnRootFilteredOut(quint64 rowId, quint64 excludedFolders, quint64 smallFilesSkipped,
+                           quint64 minimumFileSize);
     void AppendFolderRow(const QByteArray& path);
-    void StopAndWaitForWorkers();
-    // Processes events until a worker ends or a short while has passed; keeps the window painting.
-    bool PumpEvents();
-    void OutputLine(const QString& text) const;
+    void StopTimers();
     QTreeWidgetItem* RowOf(std::uint64_t rowId) const;
 
-    CMainFrame* mainFrame;
+    ScanController& controller;
+    LogSink& log;
+    CIniFile* project;
     CEmptyDrivesListCtrl* drivesView = nullptr;
     QStandardItemModel* drivesModel = nullptr;
     QTreeWidget* foldersView = nullptr;
@@ -136,17 +133,10 @@ private:
     QTimer* folderCountTimer = nullptr;
     QTimer* loadTimer = nullptr;
     QTimer* addFolderTimer = nullptr;
-    QTimer* reportTimer = nullptr;
-    QElapsedTimer sinceLastReport;
 
     std::vector<DriveInfo> drives;
-    // Declared before the worker table so that it outlives the workers, which hold it only weakly.
-    std::shared_ptr<ScanRowSink> rowSink;
-    std::unique_ptr<WorkerTable> workerTable;
     QHash<quint64, QTreeWidgetItem*> rowsById;
     bool initialised = false;
+    // While checked rows are being stopped and deleted.
     bool waiting = false;
-    // Whether this opening has emptied the scan index yet: its first scan does, or OK; a dialog cancelled before
-    // any scan leaves the results the window shows as they were.
-    bool indexEmptied = false;
 };

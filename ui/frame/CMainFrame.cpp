@@ -20,6 +20,8 @@
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "chrome/DesktopLauncher.h"
+#include "frame/SelectionRelay.h"
+#include "session/ResultsSession.h"
 #include "chrome/DockTitleStyle.h"
 #include "desktop/MakerLinks.h"
 
@@ -149,7 +151,9 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings())),
-      verdictCache(std::make_unique<ContentVerdictCache>())
+      // FIXME: the category list, the members view and the scan page still read the process-wide index; once
+      // each is handed the index it shows, the session keeps one of its own and the process-wide one goes.
+      resultsSession(new ResultsSession(TheScanIndex(), this))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(CommandSet::ApplicationIcon());
@@ -157,7 +161,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
     currentLook = ReadSetting(QStringLiteral("ApplicationLook"), DefaultApplicationLook);
-    savedCategoryRow = ReadSetting(QStringLiteral("CategoryCurrentSel"), 0);
+    resultsSession->SetSavedCategoryRow(ReadSetting(QStringLiteral("CategoryCurrentSel"), 0));
     openScanSheetAtStart = ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 1) != 0;
 
     CreateRibbon();
@@ -214,11 +218,12 @@ void CMainFrame::CreateOutlookBar()
     categoryListView->setObjectName(QStringLiteral("categoryList"));
     categoryListView->setAccessibleName(tr("Groups"));
     categoryListView->SetCategoryMode(true);
-    categoryListView->SetupList(selectionBackColour, selectionTextColour, true, false);
+    categoryListView->SetIndex(resultsSession->index());
+    categoryListView->SetupList(selectionBack, selectionText, true, false);
     outlook->AddPage(categoryListView, tr("Groups"), CommandSet::Icon(QStringLiteral("folder-saved-search")));
     addDockWidget(Qt::LeftDockWidgetArea, outlook);
     outlook->SetPageAnimation(ReadSetting(QStringLiteral("OutlookAnimation"), 1) != 0);
-    SelectCategoryRow(savedCategoryRow);
+    SelectCategoryRow(resultsSession->savedCategoryRow());
 }
 
 void CMainFrame::CreateStatusBar()
@@ -233,7 +238,7 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::CreateDockingPanes()
 {
-    duplicatesBody = new CListBox_Duplicates_DockingPane;
+    duplicatesBody = new CListBox_Duplicates_DockingPane(resultsSession->index());
     duplicatesBody->setObjectName(QStringLiteral("duplicatesWnd"));
     duplicatesBody->groupList()->setObjectName(QStringLiteral("duplicatesList"));
     duplicatesDock = MakeDock(tr("Duplicate Files"), QStringLiteral("duplicatesPane"),
@@ -303,6 +308,7 @@ void CMainFrame::CreateClient()
     clientSplitter->setChildrenCollapsible(false);
 
     auto* members = new CIterationsListFormView;
+    members->SetIndex(resultsSession->index());
     membersWidget = members;
 
     auto* browser = new CIEDemoView;
@@ -532,8 +538,8 @@ void CMainFrame::ApplyApplicationLook(int look)
         app->applicationLook = look;
 
     const SelectionColours colours = SelectionColoursForLook(look);
-    selectionTextColour = ColourFromColorRef(colours.text);
-    selectionBackColour = ColourFromColorRef(colours.back);
+    selectionText = ColourFromColorRef(colours.text);
+    selectionBack = ColourFromColorRef(colours.back);
     if (membersWidget)
         emit LookChanged(look);
 
@@ -551,7 +557,7 @@ void CMainFrame::ApplyApplicationLook(int look)
         output->UpdateFonts();
     update();
     if (duplicatesDock != nullptr)
-        emit SelectionColoursChanged(selectionTextColour, selectionBackColour);
+        emit SelectionColoursChanged(selectionText, selectionBack);
 
     WriteSetting(QStringLiteral("ApplicationLook"), look);
 }
@@ -619,6 +625,62 @@ int CMainFrame::SelectedCategoryKey() const
     return row < 0 ? 0 : categoryListView->ItemKey(row);
 }
 
+void CMainFrame::WireResultPanes()
+{
+    relay = new SelectionRelay(*resultsSession,
+                               {categoryListView, duplicatesBody, membersWidget, propertiesBody, output, statusLabel},
+                               this);
+    connect(duplicatesBody, &CListBox_Duplicates_DockingPane::ContextMenuRequested, this,
+            &CMainFrame::ShowDuplicatesMenu);
+    connect(this, &CMainFrame::SelectionColoursChanged, duplicatesBody,
+            &CListBox_Duplicates_DockingPane::OnLookChanged);
+    if (membersWidget) {
+        connect(membersWidget, &CIterationsListFormView::ContextMenuRequested, this, &CMainFrame::ShowDuplicatesMenu);
+        connect(this, &CMainFrame::LookChanged, membersWidget, &CIterationsListFormView::OnLookChanged);
+    }
+    WireEditCommands();
+}
+
+ContentVerdictCache& CMainFrame::contentVerdicts() const
+{
+    return resultsSession->verdicts();
+}
+
+void CMainFrame::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount)
+{
+    relay->RefillPanesAfterScan(checkedDriveCount, checkedFolderCount);
+}
+
+int CMainFrame::OnCategorySelected(int report)
+{
+    return relay->OnCategorySelected(report);
+}
+
+int CMainFrame::OnGroupSelected(int report)
+{
+    return relay->OnGroupSelected(report);
+}
+
+void CMainFrame::PruneCategoryList()
+{
+    relay->PruneCategoryList();
+}
+
+void CMainFrame::ClearCheckCounters()
+{
+    relay->ClearCheckCounters();
+}
+
+void CMainFrame::ShowFiguresAfterDeletion()
+{
+    relay->ShowFiguresAfterDeletion();
+}
+
+QTimer* CMainFrame::showGroupTimer() const
+{
+    return relay->showGroupTimer();
+}
+
 CListBoxCategories* CMainFrame::duplicatesList() const
 {
     return duplicatesBody->groupList();
@@ -636,8 +698,8 @@ CIterationsListFormView* CMainFrame::membersView() const
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    savedCategoryRow = SelectedCategoryKey();
-    WriteSetting(QStringLiteral("CategoryCurrentSel"), savedCategoryRow);
+    resultsSession->SetSavedCategoryRow(SelectedCategoryKey());
+    WriteSetting(QStringLiteral("CategoryCurrentSel"), resultsSession->savedCategoryRow());
     SaveWindowLayout();
     CancelStartupSequence();
     QMainWindow::closeEvent(event);

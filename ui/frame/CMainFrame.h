@@ -13,6 +13,8 @@
 class CIniFile;
 class ContentCheckCommand;
 class ContentVerdictCache;
+class ResultsSession;
+class SelectionRelay;
 class DeletionCommands;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
@@ -21,6 +23,7 @@ class CPropertiesWnd;
 class CommandSet;
 class COutlookBar;
 class COutputWnd;
+class CPropertySheetScan;
 class CRibbonBar;
 class CXtendedSplitterWnd;
 class QAction;
@@ -101,8 +104,13 @@ public:
     // Runs the scan dialog for "Scan Duplicates" (424) or "Add Folder(s)" (425; the folder chooser opens by
     // itself), then refills the panes from the index.
     void RunScanSheet(int commandId);
-    // The scan dialog's totals after OK: kept here and passed on to the panes that show them.
+    // The scan dialog over the session's index, the output log and the project file; OK stores its totals here.
+    // The caller owns it.
+    CPropertySheetScan* NewScanSheet();
+    // The scan dialog's totals after OK: kept in the session, which passes them on to the panes that show them.
     void StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
+    // The results the panes show: the index, the content verdicts, the selection and the scan totals.
+    ResultsSession& session() const { return *resultsSession; }
     // The project file that keeps the scan dialog's folders; its path is fixed when the frame is made.
     CIniFile* projectFile() const { return iniFile.get(); }
     // How "Export Results..." asks for the file; tests answer instead of the dialog.
@@ -122,51 +130,26 @@ public:
     // nothing was started (a run is going, or there is nothing to compare: the user is told).
     bool CompareContents(ContentScope scope);
     ContentCheckCommand* contentCheckCommand() const { return contentCheck; }
-    ContentVerdictCache& contentVerdicts() const { return *verdictCache; }
+    ContentVerdictCache& contentVerdicts() const;
 
-    // The selection relay (CMainFrameRelay.cpp).
-    // After the scan sheet has closed: empties the lists and the members view, recounts the categories, refills
-    // the category list, selects its first row and reports it. With no checked drive and no checked folder
-    // (both counts 0 or less; a cancelled sheet reports both 0) the output pane says so.
+    // How selections and results travel between the panes (SelectionRelay); the frame passes these on.
+    SelectionRelay* selectionRelay() const { return relay; }
     void RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount);
-    // A category row was chosen: wParam-like report (a repeat of the last one is ignored).
     int OnCategorySelected(int report);
-    // A group row was chosen.
     int OnGroupSelected(int report);
-    // After a deletion: removes the rows of categories without an undeleted duplicate.
     void PruneCategoryList();
-    // After a deletion of the checked members of all groups: clears every badge and every category's check count.
     void ClearCheckCounters();
-    // After a deletion (CMainFrameTotals.cpp): every figure the panes show is derived again from the index, so
-    // that none counts a file that is gone; the rows of groups and categories without a duplicate left go.
     void ShowFiguresAfterDeletion();
-    // After each check change in the members view: the badges of the selected category row and group row.
-    void UpdateSelectionBadges(int groupChecked, int remaining, int originalChecked, int categoryOriginalsChecked);
-    QTimer* showGroupTimer() const { return showGroupTimerObject; }
-    int lastGroupRow = -1;
-    int lastCategoryReport = -1;
-    // The category whose groups the duplicates pane lists; -1 when none. Its row may be gone after a deletion.
-    int shownCategory = -1;
+    QTimer* showGroupTimer() const;
 
-    // Category list row selected at start-up; updated when the window closes.
-    int savedCategoryRow = 0;
-    // Run the scan command once at start-up.
-    bool openScanSheetAtStart = true;
-    // Scan totals, written by the scan sheet's summary and derived again from the index after each deletion.
-    qint64 scanGroups = 0;
-    qint64 scanDuplicates = 0;
-    quint64 scanOriginalBytes = 0;
-    quint64 scanAllBytes = 0;
-    // Selection colours handed to the category list and the group list.
-    QColor selectionTextColour{255, 255, 255};
-    QColor selectionBackColour{156, 156, 156};
+    // The selection colours of the current look, handed to the category list and the group list.
+    QColor selectionTextColour() const { return selectionText; }
+    QColor selectionBackColour() const { return selectionBack; }
 
 signals:
     // The members view and the duplicates pane follow the application look through these.
     void LookChanged(int look);
     void SelectionColoursChanged(const QColor& text, const QColor& back);
-    // The four scan totals were stored; the members view and the properties pane show them.
-    void ScanTotalsStored(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes);
 
 public slots:
     // Home
@@ -224,7 +207,6 @@ private:
     void UpdateDeleteSelectedCommand();
     void WireContentCheck();
     void OnContentCheckFinished(bool cancelled);
-    void OnShowGroupTimer();
     // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
     void WireEditCommands();
     void OnEditCopy();
@@ -250,6 +232,8 @@ private:
 
     COrlentaDoc* document;
     std::unique_ptr<CIniFile> iniFile;
+    ResultsSession* resultsSession;
+    SelectionRelay* relay = nullptr;
 
     CommandSet* commandSet = nullptr;
     CRibbonBar* ribbon = nullptr;
@@ -267,13 +251,15 @@ private:
     class DeletionHost;
     std::shared_ptr<DeletionHost> deletionHost; // shared: its type is complete only where it is made
     DeletionCommands* deletion = nullptr;
-    std::unique_ptr<ContentVerdictCache> verdictCache;
     ContentCheckCommand* contentCheck = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;
     QTimer* autoScanTimer = nullptr;
-    QTimer* showGroupTimerObject = nullptr;
+    // Run the scan command once at start-up.
+    bool openScanSheetAtStart = true;
+    QColor selectionText{255, 255, 255};
+    QColor selectionBack{156, 156, 156};
     int currentLook = DefaultApplicationLook;
     bool fitDocksPending = false;
     // The Office 2007 scheme a look outside the list falls back to: the one applied last.

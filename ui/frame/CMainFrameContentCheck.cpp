@@ -3,6 +3,7 @@
 // a deletion that keeps only proven copies.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
@@ -64,10 +65,10 @@ void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
 
 void CMainFrame::WireContentCheck()
 {
-    contentCheck = new ContentCheckCommand(this, *verdictCache);
+    contentCheck = new ContentCheckCommand(this, contentVerdicts());
     connect(contentCheck, &ContentCheckCommand::Finished, this, &CMainFrame::OnContentCheckFinished);
     if (CIterationsListFormView* view = membersView()) {
-        ContentVerdictCache* cache = verdictCache.get();
+        ContentVerdictCache* cache = &contentVerdicts();
         view->SetContentLookup([cache](const std::string& original, const std::string& duplicate) {
             return cache->StateFor(original, duplicate);
         });
@@ -80,7 +81,7 @@ void CMainFrame::OnCompareContents()
         return;
     const std::string selectedName =
         duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
-    const DuplicateGroup* selected = selectedName.empty() ? nullptr : TheScanIndex().groups.Find(selectedName);
+    const DuplicateGroup* selected = selectedName.empty() ? nullptr : session().index().groups.Find(selectedName);
     ContentScope scope = ContentScope::AllGroups;
     if (selected != nullptr && HasUndeletedDuplicate(*selected))
         scope = ScopeChooser() ? ScopeChooser()(this) : AskForScope(this);
@@ -92,7 +93,7 @@ bool CMainFrame::CompareContents(ContentScope scope)
 {
     if (scope == ContentScope::None || contentCheck->Running())
         return false;
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = session().index();
     std::vector<const DuplicateGroup*> groups;
     if (scope == ContentScope::SelectedGroup) {
         const std::string name = duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();

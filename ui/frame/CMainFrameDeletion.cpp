@@ -1,6 +1,7 @@
 // The check-mark and deletion commands of the main frame: the frame lends the deletion engine its panes.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "frame/DeletionCommands.h"
 #include "frame/OutputPaneDeletedLog.h"
@@ -10,7 +11,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/CPropertiesWnd.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
@@ -99,7 +100,7 @@ public:
     {
     }
 
-    ScanIndex& Index() override { return TheScanIndex(); }
+    ScanIndex& Index() override { return frame.session().index(); }
     std::string SelectedGroupName() override
     {
         return frame.duplicatesWnd() != nullptr ? frame.duplicatesWnd()->GetSelectedGroupName() : std::string();

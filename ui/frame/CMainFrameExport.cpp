@@ -1,6 +1,7 @@
 // "Export Results...": the results as they stand, deletions included, to a CSV, JSON or HTML file.
 
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 
 #include "panes/COutputWnd.h"
 #include "report/ContentCheckTasks.h"
@@ -47,8 +48,8 @@ void CMainFrame::OnExportResults()
     // What "Compare Contents" found goes along, as far as it still holds for the files as they are now.
     const ContentVerdictCache& verdicts = contentVerdicts();
     const std::string error =
-        ExportResults(bytes, *format, TheScanIndex(), [&verdicts](const DuplicateGroup& group, std::size_t i) {
-            return KnownContentState(TheScanIndex(), verdicts, group, i);
+        ExportResults(bytes, *format, session().index(), [this, &verdicts](const DuplicateGroup& group, std::size_t i) {
+            return KnownContentState(session().index(), verdicts, group, i);
         });
     if (!error.empty()) {
         QMessageBox::warning(this, tr("Export Results"), QFile::decodeName(QByteArray::fromStdString(error)));

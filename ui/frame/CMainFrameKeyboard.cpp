@@ -8,7 +8,7 @@
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "models/DisplayText.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "controls/CEmptyListCtrl.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"

@@ -4,13 +4,15 @@
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/CPropertiesWnd.h"
+#include "panes/COutputWnd.h"
+#include "models/OutputLogModel.h"
+#include "controllers/ScanController.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <memory>
 
 void CMainFrame::OnScanForDuplicates()
 {
@@ -35,28 +37,29 @@ void CMainFrame::RunScanSheet(int commandId)
         duplicatesList()->RemoveAllRows();
     }
     {
-        CPropertySheetScan sheet(this);
-        sheet.page()->addFolderAtStart = commandId == IDC_BUTTON_ADD_ADDITIONAL_FOLDERS;
+        const std::unique_ptr<CPropertySheetScan> sheet(NewScanSheet());
+        sheet->page()->addFolderAtStart = commandId == IDC_BUTTON_ADD_ADDITIONAL_FOLDERS;
         // The scans, the project file and the totals are all dealt with inside; whatever happened, the panes
         // follow the index afterwards.
-        sheet.exec();
-        checkedDriveCount = sheet.drivesSelected;
-        checkedFolderCount = sheet.foldersSelected;
+        sheet->exec();
+        checkedDriveCount = sheet->drivesSelected;
+        checkedFolderCount = sheet->foldersSelected;
     }
     RefillPanesAfterScan(checkedDriveCount, checkedFolderCount);
 }
 
+CPropertySheetScan* CMainFrame::NewScanSheet()
+{
+    OutputLogModel& log = *outputWnd()->mainModel();
+    auto* controller = new ScanController(resultsSession->index(), log);
+    auto* sheet = new CPropertySheetScan(*controller, log, projectFile(), this);
+    // Made a child last, the controller goes after the page that shows its rows and joins the workers then.
+    controller->setParent(sheet);
+    connect(controller, &ScanController::ScanFinished, this, &CMainFrame::StoreScanTotals);
+    return sheet;
+}
+
 void CMainFrame::StoreScanTotals(qint64 groups, qint64 duplicates, quint64 originalBytes, quint64 allBytes)
 {
-    scanGroups = groups;
-    scanDuplicates = duplicates;
-    scanOriginalBytes = originalBytes;
-    scanAllBytes = allBytes;
-    if (membersView() != nullptr)
-        membersView()->ShowScanTotals(groups, duplicates, allBytes);
-    if (propertiesWnd() != nullptr)
-        propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(std::min<qint64>(groups, INT32_MAX)),
-                                       static_cast<std::int32_t>(std::min<qint64>(duplicates, INT32_MAX)),
-                                       originalBytes, allBytes);
-    emit ScanTotalsStored(groups, duplicates, originalBytes, allBytes);
+    resultsSession->StoreScanTotals({groups, duplicates, originalBytes, allBytes});
 }

@@ -9,9 +9,10 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
+#include "session/ResultsSession.h"
 #include "frame/CMainFrame.h"
 #include "controls/CEmptyListCtrl.h"
 #include "controllers/DirectScan.h"
@@ -103,7 +104,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
          [](CMainFrame* frame) -> QDialog* {
              // The drives at once; the page would list them 400 ms after it opens. The project's folders are
              // not loaded: a snapshot scans nothing.
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              sheet->page()->InitialisePage();
              sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
              sheet->page()->FillDrivesList();
@@ -113,7 +114,7 @@ const std::vector<std::pair<QString, DialogFactory>>& SnapshotDialogs()
         // taken once every row has ended: a sample tree scans faster than a picture could catch it.
         {QStringLiteral("scan-sheet-scanning"),
          [](CMainFrame* frame) -> QDialog* {
-             auto* sheet = new CPropertySheetScan(frame);
+             auto* sheet = frame->NewScanSheet();
              CSearchLocations_LogicalDrives* page = sheet->page();
              page->InitialisePage();
              page->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
@@ -156,16 +157,9 @@ QStringList SnapshotDialogNames()
 void ShowScanOfFolder(CMainFrame& frame, const QString& folder)
 {
     ScanFoldersDirectly({QFile::encodeName(folder).toStdString()});
-    const ScanSummary summary = ComputeScanSummary(TheScanIndex().groups);
-    frame.scanGroups = static_cast<qint64>(summary.groups);
-    frame.scanDuplicates = static_cast<qint64>(summary.duplicates);
-    frame.scanOriginalBytes = summary.originalBytes;
-    frame.scanAllBytes = summary.allBytes;
-    if (frame.membersView() != nullptr)
-        frame.membersView()->ShowScanTotals(frame.scanGroups, frame.scanDuplicates, frame.scanAllBytes);
-    frame.propertiesWnd()->SetScanTotals(static_cast<std::int32_t>(summary.groups),
-                                         static_cast<std::int32_t>(summary.duplicates), summary.originalBytes,
-                                         summary.allBytes);
+    const ScanSummary summary = ComputeScanSummary(frame.session().index().groups);
+    frame.StoreScanTotals(static_cast<qint64>(summary.groups), static_cast<qint64>(summary.duplicates),
+                          summary.originalBytes, summary.allBytes);
     frame.RefillPanesAfterScan(0, 1);
     QElapsedTimer clock;
     clock.start();
@@ -236,7 +230,7 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         ShowScanOfFolder(frame, scanFolder);
         ShowLargestGroup(frame);
         // Without duplicates the command would only say so in a message box, which nobody closes here.
-        if (compareContents && frame.scanDuplicates > 0 &&
+        if (compareContents && frame.session().scanTotals().duplicates > 0 &&
             frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
             QEventLoop wait;
             QObject::connect(frame.contentCheckCommand(), &ContentCheckCommand::Finished, &wait, &QEventLoop::quit);

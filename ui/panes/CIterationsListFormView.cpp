@@ -5,7 +5,7 @@
 #include "report/CategorySummary.h"
 #include "models/DisplayText.h"
 #include "report/Format.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/GroupIndex.h"
 #include "chrome/ApplicationLook.h"
 #include "chrome/DesktopLauncher.h"
@@ -87,6 +87,9 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     : QWidget(parent), header(new CVexalUIDynamicGradientCtrl(this)),
       list(new CEmptyListCtrl(QColor(241, 244, 254), QColor(255, 255, 255), this)), model(new MemberListModel(this))
 {
+    // The model only names the file; the icon is a GUI matter.
+    model->SetDecorationSource(
+        [](const QString& fileName) { return QVariant(CSystemImageList::IconForFileName(fileName)); });
     setObjectName(QStringLiteral("membersView"));
     setAccessibleName(tr("Group members"));
     setAutoFillBackground(false);
@@ -193,11 +196,17 @@ CIterationsListFormView::CIterationsListFormView(QWidget* parent)
     LayOut();
 }
 
+void CIterationsListFormView::SetIndex(ScanIndex& index)
+{
+    scanIndex = &index;
+    model->SetIndex(index);
+}
+
 void CIterationsListFormView::ShowGroupMembers(const std::string& name, DuplicateGroup& group)
 {
     listingComplete = false;
     currentGroup = name;
-    const ScanIndex& index = TheScanIndex();
+    const ScanIndex& index = *scanIndex;
     std::vector<MemberListModel::MemberRow> originals;
     std::vector<MemberListModel::MemberRow> duplicates;
     duplicates.reserve(group.members.size());
@@ -314,12 +323,13 @@ QList<QModelIndex> CIterationsListFormView::MemberRows() const
 
 void CIterationsListFormView::OnCheckChanged(std::int32_t position, bool checked)
 {
-    if (!listingComplete || currentGroup.empty())
+    Q_UNUSED(position)
+    Q_UNUSED(checked)
+    // The model has written the mark; the badges and the path in focus follow it.
+    const DuplicateGroup* group = currentGroup.empty() ? nullptr : scanIndex->groups.Find(currentGroup);
+    if (!listingComplete || group == nullptr)
         return;
-    if (checked)
-        CheckMember(position, currentGroup);
-    else
-        UncheckMember(position, currentGroup);
+    ReportBadges(*group);
     ShowPathInFocus();
 }
 
@@ -340,60 +350,21 @@ void CIterationsListFormView::ReportBadges(const DuplicateGroup& group)
     const std::int64_t remaining = group.deletedCount >= members ? 1 : members - group.deletedCount;
     std::int32_t categoryOriginals = 0;
     if (group.category >= 0 && group.category < CategoryTableSize)
-        categoryOriginals = TheScanIndex().categories[group.category].checkedOriginals;
+        categoryOriginals = scanIndex->categories[group.category].checkedOriginals;
     emit SelectionBadgesChanged(group.checkedCount, static_cast<int>(std::min<std::int64_t>(remaining, std::numeric_limits<std::int32_t>::max())),
                                 group.originalChecked, categoryOriginals);
 }
 
 void CIterationsListFormView::CheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = TheScanIndex();
-    DuplicateGroup* group = index.groups.Find(name);
-    if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size())
-        return;
-    GroupMember& member = group->members[static_cast<std::size_t>(position)];
-    // A member that is checked already counts once; the counters follow the marks.
-    const bool wasChecked = member.IsChecked();
-    if (!wasChecked && static_cast<std::size_t>(group->checkedCount) < group->members.size()) {
-        ++group->checkedCount;
-        if (position == group->originalIndex)
-            ++group->originalChecked;
-    }
-    member.SetChecked(true);
-    if (!wasChecked && group->category >= 0 && group->category < CategoryTableSize) {
-        FileCategory& category = index.categories[group->category];
-        ++category.checkedCount;
-        if (position == group->originalIndex)
-            ++category.checkedOriginals;
-    }
-    model->MemberCheckChanged(position);
-    ReportBadges(*group);
+    if (model->WriteCheck(name, position, true))
+        ReportBadges(*scanIndex->groups.Find(name));
 }
 
 void CIterationsListFormView::UncheckMember(std::int32_t position, const std::string& name)
 {
-    ScanIndex& index = TheScanIndex();
-    DuplicateGroup* group = index.groups.Find(name);
-    if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size()
-        || group->checkedCount <= 0)
-        return;
-    GroupMember& member = group->members[static_cast<std::size_t>(position)];
-    const bool wasChecked = member.IsChecked();
-    member.SetChecked(false);
-    if (wasChecked) {
-        --group->checkedCount;
-        if (group->originalChecked > 0 && position == group->originalIndex)
-            --group->originalChecked;
-        if (group->category >= 0 && group->category < CategoryTableSize) {
-            FileCategory& category = index.categories[group->category];
-            if (category.checkedCount > 0)
-                --category.checkedCount;
-            if (category.checkedOriginals > 0 && position == group->originalIndex)
-                --category.checkedOriginals;
-        }
-    }
-    model->MemberCheckChanged(position);
-    ReportBadges(*group);
+    if (model->WriteCheck(name, position, false))
+        ReportBadges(*scanIndex->groups.Find(name));
 }
 
 void CIterationsListFormView::RemoveCheckedRows(const std::string& name)

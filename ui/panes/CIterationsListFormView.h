@@ -17,6 +17,7 @@ class MemberListModel;
 class QFrame;
 class QLabel;
 struct DuplicateGroup;
+struct ScanIndex;
 
 // The group members view: the banner, the selected group's name, category, duplicates and the path in focus,
 // the scan totals, the large icon of the group's file, and the member list with a check box per file. The
@@ -27,6 +28,9 @@ class CIterationsListFormView : public QWidget
 
 public:
     explicit CIterationsListFormView(QWidget* parent = nullptr);
+
+    // The index whose groups the view lists and whose check marks it writes; given before anything is shown.
+    void SetIndex(ScanIndex& index);
 
     void ShowGroupMembers(const std::string& name, DuplicateGroup& group);
     void ClearMembers();
@@ -91,6 +95,7 @@ private:
     void KeepNumbersWhole();
 
     CSystemImageList systemImageList;
+    ScanIndex* scanIndex = nullptr;
     ContentLookup contentLookup;
     CVexalUIDynamicGradientCtrl* header;
     CEmptyListCtrl* list;

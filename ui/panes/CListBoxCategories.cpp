@@ -1,16 +1,13 @@
 #include "panes/CListBoxCategories.h"
 
-#include "models/DisplayText.h"
-#include "report/Format.h"
+#include "report/CategorySummary.h"
 #include "scan/CategoryTable.h"
-#include "scan/GroupIndex.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringBuilder>
 #include <QStyle>
 
 #include <algorithm>
@@ -21,46 +18,6 @@ namespace _category_list_box
 
 namespace
 {
-
-struct CategoryName {
-    const char* name;
-    const char* iconExtension;
-};
-
-constexpr CategoryName CategoryNames[UsedCategoryCount] = {
-    {"Archives", ".zip"},     {"Applications", ".exe"},     {"Graphics", ".jpg"},      {"Music", ".mp3"},
-    {"Movies", ".avi"},       {"Programming", ".cpp"},      {"Office Documents", ".docx"},
-    {"Old Documents", ".rtf"}, {"Registry", ".reg"},        {"Web", ".html"},           {"Databases", ".mdb"},
-    {"Other", ".xxx"},
-};
-
-// Title, line 2, line 3 and the weight marker; an empty line is kept as one blank so the marker stays fourth.
-QString WeightedRowText(const QString& title, const QString& line2, const QString& line3)
-{
-    const QString blank = QStringLiteral(" ");
-    return title + QLatin1Char('\n') + (line2.isEmpty() ? blank : line2) + QLatin1Char('\n')
-           + (line3.isEmpty() ? blank : line3) + QLatin1String("\n1");
-}
-
-// Lines 2 and 3 of a category row: its duplicates and their bytes.
-std::pair<QString, QString> CategoryLines(const FileCategory& entry)
-{
-    return {QStringLiteral("Duplicates: ")
-                + QString::fromStdString(FormatNumber(static_cast<std::uint64_t>(std::max(entry.duplicateCount, 0)))),
-            QStringLiteral("Duplicates Size: ") + QString::fromStdString(FormatSize(entry.duplicateSize))};
-}
-
-// The text's fields: a run of line feeds counts as one separator; the whole text is cut to 260 characters and
-// each field after the first to 255.
-QStringList SplitRowText(const QString& text)
-{
-    QStringList fields = text.left(260).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < fields.size(); ++i)
-        fields[i].truncate(255);
-    while (fields.size() < 4)
-        fields << QString();
-    return fields;
-}
 
 qint64 PackedCursorPosition()
 {
@@ -80,123 +37,7 @@ QFont ItemFont(const QFont& base, int pixelHeight, int weight)
 
 } // namespace
 
-CategoryListModel::CategoryListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-int CategoryListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
-}
-
-QVariant CategoryListModel::data(const QModelIndex& index, int role) const
-{
-    const ListRow* row = Row(index.row());
-    if (row == nullptr || index.column() != 0)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-        // Screen readers and copying get the visible lines, without the weight marker.
-        const QStringList fields = SplitRowText(row->Text());
-        QStringList lines;
-        for (int i = 0; i < 3; ++i) {
-            if (!fields[i].trimmed().isEmpty())
-                lines << fields[i];
-        }
-        // The badge is only drawn, so a screen reader hears it as part of the row.
-        if (role == Qt::AccessibleTextRole && row->hasRecord && row->record.checked > 0)
-            lines << CategoryItemDelegate::BadgeText(row->record, false).trimmed();
-        return lines.join(QLatin1String(", "));
-    }
-    case Qt::DecorationRole:
-        // An extension alone (".zip") names a hidden file without one; the type is that of a file bearing it.
-        return CSystemImageList::IconForFileName(row->IconSource().startsWith(QLatin1Char('.'))
-                                                     ? QStringLiteral("file") + row->IconSource()
-                                                     : row->IconSource());
-    case static_cast<int>(ListRole::RowText):
-        return row->Text();
-    case static_cast<int>(ListRole::Key):
-        return row->hasRecord ? QVariant(row->record.key) : QVariant();
-    case static_cast<int>(ListRole::FileName):
-        return QByteArray(row->fileName.data(), static_cast<qsizetype>(row->fileName.size()));
-    case static_cast<int>(ListRole::Checked):
-        return row->record.checked;
-    case static_cast<int>(ListRole::Total):
-        return row->record.total;
-    case static_cast<int>(ListRole::GroupOriginalChecked):
-        return row->record.groupOriginalChecked;
-    case static_cast<int>(ListRole::CategoryOriginalsChecked):
-        return row->record.categoryOriginalsChecked;
-    default:
-        return {};
-    }
-}
-
-int CategoryListModel::AppendRow(ListRow row)
-{
-    const int at = static_cast<int>(rows.size());
-    beginInsertRows(QModelIndex(), at, at);
-    rows.push_back(std::move(row));
-    endInsertRows();
-    return at;
-}
-
-void CategoryListModel::ReplaceRows(std::vector<ListRow> newRows)
-{
-    beginResetModel();
-    rows = std::move(newRows);
-    endResetModel();
-}
-
-void CategoryListModel::RemoveRow(int row)
-{
-    if (row < 0 || row >= static_cast<int>(rows.size()))
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    rows.erase(rows.begin() + row);
-    endRemoveRows();
-}
-
-void CategoryListModel::RemoveAllRows()
-{
-    beginResetModel();
-    // Give the memory back: a category of 100,000 groups should not keep its rows' worth after a switch.
-    std::vector<ListRow>().swap(rows);
-    endResetModel();
-}
-
-void CategoryListModel::RowChanged(int row)
-{
-    if (row < 0 || row >= static_cast<int>(rows.size()))
-        return;
-    const QModelIndex at = index(row);
-    emit dataChanged(at, at);
-}
-
-void CategoryListModel::AllRowsChanged()
-{
-    if (!rows.empty())
-        emit dataChanged(index(0), index(static_cast<int>(rows.size()) - 1));
-}
-
-const ListRow* CategoryListModel::Row(int row) const
-{
-    return row >= 0 && row < static_cast<int>(rows.size()) ? &rows[static_cast<std::size_t>(row)] : nullptr;
-}
-
-ListRow* CategoryListModel::Row(int row)
-{
-    return row >= 0 && row < static_cast<int>(rows.size()) ? &rows[static_cast<std::size_t>(row)] : nullptr;
-}
-
 CategoryItemDelegate::CategoryItemDelegate(CListBoxCategories* list) : QStyledItemDelegate(list), list(list) {}
-
-QString CategoryItemDelegate::BadgeText(const ListItemData& record, bool compact)
-{
-    QString text = compact ? QStringLiteral(" Selected: %1/%2").arg(record.checked).arg(record.total)
-                           : QStringLiteral(" Selected: %1").arg(record.checked);
-    text.truncate(63);
-    return text;
-}
 
 QSize CategoryItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -209,10 +50,10 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
                                                                 const QModelIndex& index) const
 {
     RowLayout layout;
-    const ListRow* row = list->rows->Row(index.row());
+    const ResultListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return layout;
-    const QStringList fields = SplitRowText(row->Text());
+    const QStringList fields = ResultListModel::RowFields(row->Text());
     const int reduction = list->fontSizeReduction;
     const QRect rowRect = option.rect;
     const QSize iconSize = list->IconSize();
@@ -233,7 +74,7 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
     const bool badged = row->record.checked > 0;
     layout.strip = QRect(rowRect.right() - 6, rowRect.top(), 7, rowRect.height()).adjusted(1, 1, -1, -1);
     if (badged) {
-        layout.badgeText = BadgeText(row->record, list->compactMode);
+        layout.badgeText = index.data(static_cast<int>(ListRole::BadgeText)).toString();
         const QFontMetrics badgeMetrics(ItemFont(base, 11, 300));
         // A pixel to spare: the measured advance can fall short of what drawing the text takes.
         const int width = badgeMetrics.horizontalAdvance(layout.badgeText) + 2;
@@ -265,7 +106,7 @@ CategoryItemDelegate::RowLayout CategoryItemDelegate::LayOutRow(const QStyleOpti
 
 void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ListRow* row = list->rows->Row(index.row());
+    const ResultListRow* row = list->rows->Row(index.row());
     if (row == nullptr || !row->hasRecord)
         return;
     const RowLayout layout = LayOutRow(option, index);
@@ -316,8 +157,7 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawRect(strip.adjusted(0, 0, -1, -1));
         painter->fillRect(strip.adjusted(1, 1, -1, -1), QColor(232, 253, 245));
 
-        const bool warning = list->compactMode ? row->record.groupOriginalChecked > 0
-                                               : row->record.categoryOriginalsChecked > 0;
+        const bool warning = index.data(static_cast<int>(ListRole::Warning)).toBool();
         painter->setPen(warning ? QColor(255, 0, 0) : QColor(64, 64, 64));
         painter->setBrush(Qt::white);
         painter->drawRect(layout.badgeFrame.adjusted(0, 0, -1, -1));
@@ -338,8 +178,11 @@ void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->restore();
 }
 
-CListBoxCategories::CListBoxCategories(QWidget* parent) : QListView(parent), rows(new CategoryListModel(this))
+CListBoxCategories::CListBoxCategories(QWidget* parent) : QListView(parent), rows(new ResultListModel(this))
 {
+    // The model only names the file whose type chooses a row's icon; the icon itself is a GUI matter.
+    rows->SetDecorationSource(
+        [](const QString& iconKey) { return QVariant(CSystemImageList::IconForFileName(iconKey)); });
     setModel(rows);
     setItemDelegate(new CategoryItemDelegate(this));
     setFrameShape(QFrame::NoFrame);
@@ -368,13 +211,14 @@ bool CListBoxCategories::SetupList(const QColor& selectionBackground, const QCol
     SetCompact(compact);
     SetSelectionColours(selectionBackground, selectionText);
     if (fillCategories)
-        FillCategories(TheScanIndex().categories);
+        rows->FillCategories();
     return true;
 }
 
 void CListBoxCategories::SetCompact(bool on)
 {
     compactMode = on;
+    rows->SetCompact(on);
     setIconSize(IconSize());
     viewport()->update();
 }
@@ -400,188 +244,52 @@ void CListBoxCategories::SetSelectionColours(const QColor& background, const QCo
     viewport()->update();
 }
 
-void CListBoxCategories::FillCategories(CategoryTable& table)
-{
-    for (int i = 0; i < UsedCategoryCount; ++i)
-        AddCategoryItem(table, i, QString::fromLatin1(CategoryNames[i].name),
-                        QString::fromLatin1(CategoryNames[i].iconExtension), QString(), QString());
-}
-
-int CListBoxCategories::AddCategoryItem(CategoryTable& table, int categoryIndex, const QString& title,
-                                        const QString& iconExtension, const QString& line2, const QString& line3)
-{
-    if (categoryIndex >= 0 && categoryIndex < CategoryTableSize) {
-        FileCategory& entry = table[categoryIndex];
-        entry.name = title.toStdString();
-        entry.iconExtension = iconExtension.toStdString();
-        entry.index = categoryIndex;
-        entry.checkedCount = 0;
-    }
-    const int row = AddItemWithData(WeightedRowText(title, line2, line3), iconExtension, 0, 0, 0, 0);
-    if (row >= 0)
-        SetItemKey(row, categoryIndex);
-    return row;
-}
-
 int CListBoxCategories::AddItem(int key, const QString& title, const QString& iconExtension, const QString& line2,
                                 const QString& line3)
 {
-    const int row = AddItemWithData(WeightedRowText(title, line2, line3), iconExtension, 0, 0, 0, 0);
-    if (row >= 0)
-        SetItemKey(row, key);
-    return row;
-}
-
-void ListRow::MakePendingText() const
-{
-    if (!textPending)
-        return;
-    textPending = false;
-    const QString title = DisplayFileName(fileName);
-    // The same text an eager row gets: title, line 2 with its trailing blank, and an empty line 3.
-    text = title % QLatin1Char('\n') % pendingLine2 % QLatin1Char(' ') % QLatin1Char('\n');
-    iconSource = title;
-    pendingLine2 = QString();
-}
-
-ListRow CListBoxCategories::MakeFileRow(std::string_view fileName, const QString& textA, const QString& textB,
-                                        const QString& textC, int checked, int total, int groupOriginalChecked,
-                                        int categoryOriginalsChecked)
-{
-    ListRow row;
-    row.fileName.assign(fileName);
-    if (textB.isEmpty() && textC.isEmpty()) {
-        row.SetPendingFileText(textA);
-    } else {
-        const QString title = DisplayFileName(fileName);
-        row.SetText(title % QLatin1Char('\n') % textA % QLatin1Char(' ') % textB % QLatin1Char('\n') % textC);
-        row.SetIconSource(title);
-    }
-    row.record.checked = checked;
-    row.record.total = total;
-    row.record.groupOriginalChecked = groupOriginalChecked;
-    row.record.categoryOriginalsChecked = categoryOriginalsChecked;
-    return row;
-}
-
-int CListBoxCategories::AddFileItem(std::string_view fileName, const QString& textA, const QString& textB,
-                                    const QString& textC, int checked, int total, int groupOriginalChecked,
-                                    int categoryOriginalsChecked)
-{
-    return rows->AppendRow(MakeFileRow(fileName, textA, textB, textC, checked, total, groupOriginalChecked,
-                                       categoryOriginalsChecked));
-}
-
-int CListBoxCategories::AddItemWithData(const QString& text, const QString& iconSource, int checked, int total,
-                                        int groupOriginalChecked, int categoryOriginalsChecked)
-{
-    ListRow row;
-    row.SetText(text);
-    row.SetIconSource(iconSource);
-    row.record.checked = checked;
-    row.record.total = total;
-    row.record.groupOriginalChecked = groupOriginalChecked;
-    row.record.categoryOriginalsChecked = categoryOriginalsChecked;
-    return rows->AppendRow(std::move(row));
+    return rows->AppendKeyedRow(key, title, iconExtension, line2, line3);
 }
 
 int CListBoxCategories::SetItemKey(int row, int key)
 {
-    ListRow* item = rows->Row(row);
-    if (item == nullptr)
-        return -1;
-    item->Record().key = key;
-    rows->RowChanged(row);
-    return 0;
+    return rows->SetKey(row, key);
 }
 
 int CListBoxCategories::UpdateCategoryItem(int row, const FileCategory& entry, int checked)
 {
-    ListRow* item = rows->Row(row);
-    if (item == nullptr)
-        return -1;
-    const auto [line2, line3] = CategoryLines(entry);
-    item->SetText(WeightedRowText(QString::fromStdString(entry.name), line2, line3));
-    item->Record().checked = checked;
-    rows->RowChanged(row);
-    return 0;
+    return rows->UpdateCategoryRow(row, entry, checked);
 }
 
 int CListBoxCategories::UpdateFileItem(int row, const QString& textA, int checked, int total,
                                        int groupOriginalChecked, int categoryOriginalsChecked)
 {
-    ListRow* item = rows->Row(row);
-    if (item == nullptr)
-        return -1;
-    ListRow fresh = MakeFileRow(item->fileName, textA, QString(), QString(), checked, total, groupOriginalChecked,
-                                categoryOriginalsChecked);
-    fresh.record.key = item->hasRecord ? item->record.key : 0;
-    fresh.record.image = item->hasRecord ? item->record.image : 0;
-    *item = std::move(fresh);
-    rows->RowChanged(row);
-    return 0;
+    return rows->UpdateGroupRow(row, textA, checked, total, groupOriginalChecked, categoryOriginalsChecked);
 }
 
 int CListBoxCategories::SetItemSelection(int row, int checked, int total, int groupOriginalChecked,
                                          int categoryOriginalsChecked)
 {
-    ListRow* item = rows->Row(row);
-    if (item == nullptr)
-        return -1;
-    ListItemData& record = item->Record();
-    record.flags = 0;
-    record.reserved = 0;
-    record.checked = checked;
-    record.total = total;
-    record.groupOriginalChecked = groupOriginalChecked;
-    record.categoryOriginalsChecked = categoryOriginalsChecked;
-    rows->RowChanged(row);
-    return 0;
+    return rows->SetBadge(row, checked, total, groupOriginalChecked, categoryOriginalsChecked);
 }
 
 void CListBoxCategories::ResetSelections()
 {
-    for (int row = 0; row < count(); ++row) {
-        ListRow* item = rows->Row(row);
-        ListItemData& record = item->Record();
-        record.flags = 0;
-        record.reserved = 0;
-        record.checked = 0;
-        record.total = 0;
-        record.groupOriginalChecked = 0;
-        record.categoryOriginalsChecked = 0;
-    }
-    rows->AllRowsChanged();
+    rows->ResetBadges();
     viewport()->update();
 }
 
 void CListBoxCategories::ShowCategoryTotals(const CategoryTable& table)
 {
     const int selected = CurrentSelection();
-    FreeItemData();
-    RemoveAllRows();
-    std::int64_t sum = 0;
-    for (int i = 0; i < CategoryTableSize; ++i) {
-        const FileCategory& entry = table[i];
-        if (entry.duplicateCount == 0)
-            continue;
-        sum += entry.duplicateCount;
-        const auto [line2, line3] = CategoryLines(entry);
-        AddItem(entry.index, QString::fromStdString(entry.name), QString::fromStdString(entry.iconExtension), line2,
-                line3);
-    }
-    if (sum < 1) {
-        AddItem(-1, QStringLiteral("No Duplicate Files Found!"), QStringLiteral(".tmp"), QString(), QString());
-        return;
-    }
-    if (selected >= 0)
+    ForgetLastReport();
+    // The row at the same place stays selected, unless the list now says that nothing was found.
+    if (rows->ShowCategoryTotals(table) && selected >= 0)
         SetCurrentSelection(selected);
 }
 
 void CListBoxCategories::FreeItemData()
 {
-    for (int row = count() - 1; row >= 0; --row)
-        rows->Row(row)->hasRecord = false;
+    rows->DropRecords();
 }
 
 void CListBoxCategories::RemoveAllRows()
@@ -595,10 +303,10 @@ void CListBoxCategories::RemoveRow(int row)
     rows->RemoveRow(row);
 }
 
-void CListBoxCategories::ReplaceRows(std::vector<ListRow> newRows)
+std::optional<CategoryDuplicates> CListBoxCategories::ShowCategoryGroups(int category)
 {
     ForgetLastReport();
-    rows->ReplaceRows(std::move(newRows));
+    return rows->ShowCategoryGroups(category);
 }
 
 void CListBoxCategories::ForgetLastReport()
@@ -638,25 +346,25 @@ void CListBoxCategories::SetCurrentSelection(int row)
 
 int CListBoxCategories::ItemKey(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr && item->hasRecord ? item->record.key : -1;
 }
 
 const ListItemData* CListBoxCategories::ItemData(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr && item->hasRecord ? &item->record : nullptr;
 }
 
 QString CListBoxCategories::ItemText(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr ? item->Text() : QString();
 }
 
 std::string CListBoxCategories::ItemFileName(int row) const
 {
-    const ListRow* item = rows->Row(row);
+    const ResultListRow* item = rows->Row(row);
     return item != nullptr ? item->fileName : std::string();
 }
 

@@ -1,126 +1,26 @@
 #pragma once
 
 #include "controls/CSystemImageList.h"
+#include "models/ResultListModel.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 class CategoryTable;
+struct CategoryDuplicates;
 struct FileCategory;
+struct ScanIndex;
 
 namespace _category_list_box
 {
 
-// The record behind a row: its key and the numbers of its badge.
-struct ListItemData {
-    std::int32_t flags = 0;
-    std::int32_t key = 0; // category index; -1 for a row that stands for no category; 0 in group rows
-    std::int64_t reserved = 0;
-    std::int32_t checked = 0; // the badge shows while this is above 0
-    std::int32_t total = 0;
-    std::int32_t groupOriginalChecked = 0;      // compact rows: the group's original is checked (red badge)
-    std::int32_t categoryOriginalsChecked = 0;  // category rows: an original of the category is checked (red badge)
-    std::int32_t image = 0;
-    std::int32_t reserved2 = 0;
-};
-
-// One row: its text (title, line 2, line 3 and the weight marker, joined by line feeds), its record, and for
-// group rows the file name as the exact bytes of the index, so that a name that does not decode still finds
-// its group.
-struct ListRow {
-    std::string fileName;
-    ListItemData record;
-    bool hasRecord = true;
-
-    // The text, fields joined by line feeds. A group row keeps its name's bytes and its second line and makes its
-    // text when first asked: after a scan of a million files a category lists tens of thousands of groups, and
-    // only the rows on screen are ever shown.
-    const QString& Text() const
-    {
-        MakePendingText();
-        return text;
-    }
-    void SetText(QString value)
-    {
-        text = std::move(value);
-        textPending = false;
-    }
-    // A file name or an extension whose type chooses the icon.
-    const QString& IconSource() const
-    {
-        MakePendingText();
-        return iconSource;
-    }
-    void SetIconSource(QString value) { iconSource = std::move(value); }
-    // Title from fileName's bytes, then "secondLine" on line 2 and an empty line 3, made on first use.
-    void SetPendingFileText(QString secondLine)
-    {
-        pendingLine2 = std::move(secondLine);
-        textPending = true;
-    }
-
-    // The row's record, made empty first when the row had none.
-    ListItemData& Record()
-    {
-        if (!hasRecord) {
-            record = ListItemData{};
-            hasRecord = true;
-        }
-        return record;
-    }
-
-private:
-    void MakePendingText() const;
-
-    mutable QString text;
-    mutable QString iconSource;
-    mutable QString pendingLine2;
-    mutable bool textPending = false;
-};
-
-enum class ListRole {
-    RowText = Qt::UserRole + 1, // the stored text, fields joined by line feeds
-    Key,                        // the record's key; invalid when the row has no record
-    FileName,                   // QByteArray: the exact bytes of a group row's file name
-    Checked,
-    Total,
-    GroupOriginalChecked,
-    CategoryOriginalsChecked,
-};
-
-// The rows of one list. Icons are chosen when a row is shown, by name alone, so filling 100,000 rows asks the
-// icon theme nothing.
-class CategoryListModel : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    explicit CategoryListModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    int AppendRow(ListRow row);
-    // New rows as a whole, in one reset.
-    void ReplaceRows(std::vector<ListRow> rows);
-    void RemoveRow(int row);
-    void RemoveAllRows();
-    void RowChanged(int row);
-    void AllRowsChanged();
-
-    const ListRow* Row(int row) const;
-    ListRow* Row(int row);
-
-private:
-    std::vector<ListRow> rows;
-};
+using ListItemData = ResultListRow::Record;
+using ListRole = ResultListModel::Role;
 
 // Paints the tall rows: icon column, a title, two grey lines, the badge and the focus frame.
 class CategoryItemDelegate : public QStyledItemDelegate
@@ -132,9 +32,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // The badge's text for a record: " Selected: %d", or " Selected: %d/%d" in compact mode.
-    static QString BadgeText(const ListItemData& record, bool compact);
 
     // Where a row's parts go: the title and the two grey lines (each as drawn, cut with an ellipsis where its
     // room ends), and the badge's text box and frame (empty without a badge).
@@ -166,6 +63,9 @@ public:
     explicit CListBoxCategories(QWidget* parent = nullptr);
     ~CListBoxCategories() override;
 
+    // The index the list fills from; the category list needs it before SetupList fills the categories.
+    void SetIndex(ScanIndex& index) { rows->SetIndex(index); }
+
     bool SetupList(const QColor& selectionBackground, const QColor& selectionText, bool fillCategories,
                    bool compact);
     void SetCategoryMode(bool on) { categoryMode = on; }
@@ -179,16 +79,8 @@ public:
     QColor SelectionText() const { return selectionText; }
     QSize IconSize() const;
 
-    // The twelve categories, each with its name only; writes their names and icon extensions into the table.
-    void FillCategories(CategoryTable& table);
-    int AddCategoryItem(CategoryTable& table, int categoryIndex, const QString& title, const QString& iconExtension,
-                        const QString& line2, const QString& line3);
     int AddItem(int key, const QString& title, const QString& iconExtension, const QString& line2,
                 const QString& line3);
-    int AddFileItem(std::string_view fileName, const QString& textA, const QString& textB, const QString& textC,
-                    int checked, int total, int groupOriginalChecked, int categoryOriginalsChecked);
-    int AddItemWithData(const QString& text, const QString& iconSource, int checked, int total,
-                        int groupOriginalChecked, int categoryOriginalsChecked);
     int SetItemKey(int row, int key);
     int SetItemSelection(int row, int checked, int total, int groupOriginalChecked, int categoryOriginalsChecked);
     // A category row's lines and badge anew from its entry, as the figures stand after a deletion; -1 for no row.
@@ -203,11 +95,8 @@ public:
     void FreeItemData();
     void RemoveAllRows();
     void RemoveRow(int row);
-    // Group rows made in one go (a category with 100,000 groups fills in one reset).
-    void ReplaceRows(std::vector<ListRow> rows);
-    static ListRow MakeFileRow(std::string_view fileName, const QString& textA, const QString& textB,
-                               const QString& textC, int checked, int total, int groupOriginalChecked,
-                               int categoryOriginalsChecked);
+    // The groups of a category from the index, in one reset; what was found, for the summary lines.
+    std::optional<CategoryDuplicates> ShowCategoryGroups(int category);
 
     int count() const;
     // -1 when no row is selected.
@@ -221,7 +110,7 @@ public:
     // The exact bytes of a group row's file name; empty for other rows.
     std::string ItemFileName(int row) const;
 
-    CategoryListModel* listModel() const { return rows; }
+    ResultListModel* listModel() const { return rows; }
 
 signals:
     // A selection made by the user: the row newly selected.
@@ -241,7 +130,7 @@ private:
     void ForgetLastReport();
 
     CSystemImageList systemImageList;
-    CategoryListModel* rows;
+    ResultListModel* rows;
     int fontSizeReduction = 0;
     bool categoryMode = false;
     bool compactMode = false;

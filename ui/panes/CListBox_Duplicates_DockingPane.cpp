@@ -1,22 +1,19 @@
 #include "panes/CListBox_Duplicates_DockingPane.h"
 
-#include "panes/CIterationsListFormView.h"
-#include "panes/COutputWnd.h"
-#include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
 #include "scan/GroupIndex.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QPainter>
 
 #include <limits>
 #include <utility>
 #include <vector>
 
-CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(QWidget* parent)
-    : QWidget(parent), list(new CListBoxCategories(this))
+CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(ScanIndex& index, QWidget* parent)
+    : QWidget(parent), scanIndex(index), list(new CListBoxCategories(this))
 {
+    list->SetIndex(index);
     list->setObjectName(QStringLiteral("groupList"));
     list->setAccessibleName(tr("Duplicate Files"));
     list->SetupList(QColor(57, 115, 172), QColor(255, 255, 255), false, true);
@@ -29,50 +26,18 @@ CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(QWidget* parent
     setMinimumSize(120, 60);
 }
 
-void CListBox_Duplicates_DockingPane::SetMainFrame(QLabel* status, COutputWnd* outputWnd, CPropertiesWnd* propertiesWnd)
-{
-    statusPane = status;
-    output = outputWnd;
-    properties = propertiesWnd;
-    mainFrameSet = true;
-}
-
 int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
 {
     if (categoryIndex < 0)
         return -1;
     if (categoryIndex >= CategoryTableSize)
         return 0;
-    ScanIndex& index = TheScanIndex();
-    list->FreeItemData();
-    list->RemoveAllRows();
-
-    std::optional<CategoryDuplicates> found = CollectCategoryDuplicates(index.groups, index.categories, categoryIndex);
+    std::optional<CategoryDuplicates> found = list->ShowCategoryGroups(categoryIndex);
     if (!found)
         return 0;
-    const std::int32_t categoryOriginals = index.categories[categoryIndex].checkedOriginals;
-    std::vector<_category_list_box::ListRow> rows;
-    rows.reserve(found->rows.size());
-    for (const DuplicateGroup* group : found->rows) {
-        // What is left of the group: its files not deleted, its duplicates among them.
-        const GroupFigures figures = ComputeGroupFigures(*group);
-        const int members =
-            static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
-        rows.push_back(CListBoxCategories::MakeFileRow(
-            group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(), QString(),
-            group->checkedCount, members, group->originalChecked, categoryOriginals));
-    }
-    list->ReplaceRows(std::move(rows));
 
-    if (!mainFrameSet)
-        return 0;
-    const QString line = QString::fromStdString(found->summaryLine);
-    if (statusPane) {
-        statusPane->setText(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)));
-        statusPane->repaint();
-    }
-    if (output)
-        output->InsertMainLine(line);
+    emit CategorySummaryShown(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)),
+                              QString::fromStdString(found->summaryLine));
     return 0;
 }
 
@@ -89,16 +54,11 @@ int CListBox_Duplicates_DockingPane::ShowSelectedGroup(int categoryIndex)
     const std::string name = GetSelectedGroupName();
     if (name.empty())
         return -1;
-    DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    const DuplicateGroup* group = scanIndex.groups.Find(name);
     // A row whose group has left the index, or that was made for another category, shows nothing.
     if (group == nullptr || group->category != categoryIndex)
         return 0;
-    if (!mainFrameSet)
-        return 0;
-    if (membersView)
-        membersView->ShowGroupMembers(name, *group);
-    if (properties)
-        properties->SetSelectedGroup(name, *group);
+    emit GroupChosen(QByteArray::fromStdString(name));
     return 0;
 }
 
@@ -113,8 +73,6 @@ void CListBox_Duplicates_DockingPane::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     list->setGeometry(1, 1, std::max(width() - 2, 0), std::max(height() - 2, 0));
     list->viewport()->update();
-    if (membersView)
-        membersView->update();
 }
 
 void CListBox_Duplicates_DockingPane::paintEvent(QPaintEvent* event)

@@ -2,38 +2,31 @@
 
 #include "panes/CListBoxCategories.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <string>
 
-class CIterationsListFormView;
-class COutputWnd;
-class CPropertiesWnd;
-class QLabel;
+struct ScanIndex;
 
 // The body of the "Duplicate Files" pane: the group list of the selected category, one row per group with
-// duplicates, inside a 1-pixel frame. Selecting a row shows the group's members and the group's properties.
+// duplicates, inside a 1-pixel frame. It tells what it shows through signals; the window routes them to the
+// status bar, the output pane, the members view and the properties pane.
 class CListBox_Duplicates_DockingPane : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CListBox_Duplicates_DockingPane(QWidget* parent = nullptr);
-
-    // Where the pane's results go; any of them may be missing, and then that step is left out.
-    void SetMainFrame(QLabel* statusPane, COutputWnd* output, CPropertiesWnd* properties);
-    void SetMembersView(CIterationsListFormView* view) { membersView = view; }
-    bool HasMainFrame() const { return mainFrameSet; }
+    // The index whose groups the pane lists; it outlives the pane.
+    explicit CListBox_Duplicates_DockingPane(ScanIndex& index, QWidget* parent = nullptr);
 
     CListBoxCategories* groupList() const { return list; }
 
     // Fills the group list with the category's groups that have duplicates (key order), stores the category's
-    // totals and writes its summary line to the status bar and the top of the output pane. -1 for a negative
-    // index; 0 otherwise (an index of 128 or more changes nothing).
+    // totals and reports its summary line (CategorySummaryShown). -1 for a negative index; 0 otherwise (an index
+    // of 128 or more changes nothing).
     int ShowCategoryDuplicates(int categoryIndex);
-    // Lists the selected row's group in the members view and the properties pane when it belongs to the
-    // category. 0 when a selected row was found, -1 otherwise.
+    // Reports the selected row's group (GroupChosen) when it is in the index and belongs to the category. 0 when
+    // a selected row was found, -1 otherwise.
     int ShowSelectedGroup(int categoryIndex);
     // The exact bytes of the selected row's file name; empty when no row is selected.
     std::string GetSelectedGroupName() const;
@@ -43,6 +36,10 @@ public slots:
 
 signals:
     void ContextMenuRequested(const QPoint& screenPoint);
+    // A category's groups were listed: the status bar's line (with the space to free) and the summary line.
+    void CategorySummaryShown(const QString& statusLine, const QString& summaryLine);
+    // The selected row's group is to be shown; its name as the exact bytes of the file name.
+    void GroupChosen(const QByteArray& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,10 +47,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    ScanIndex& scanIndex;
     CListBoxCategories* list;
-    QPointer<CIterationsListFormView> membersView;
-    QPointer<QLabel> statusPane;
-    QPointer<COutputWnd> output;
-    QPointer<CPropertiesWnd> properties;
-    bool mainFrameSet = false;
 };

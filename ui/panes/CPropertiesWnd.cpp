@@ -227,7 +227,8 @@ void CPropertiesWnd::ClearSelectedGroup()
     FillPropertyGrid();
 }
 
-void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGroup& group)
+void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGroup& group,
+                                      const FolderRegistry& folders)
 {
     texts[FileName] = DisplayFileName(name);
     if (group.members.empty())
@@ -235,7 +236,7 @@ void CPropertiesWnd::SetSelectedGroup(const std::string& name, const DuplicateGr
     const GroupFigures figures = ComputeGroupFigures(group);
     selectedFileDuplicates = figures.duplicates;
     std::string path;
-    if (const std::string* folder = TheScanIndex().folders.FolderPathOf(group.originalFolderId)) {
+    if (const std::string* folder = folders.FolderPathOf(group.originalFolderId)) {
         path = *folder;
         if (path.empty() || path.back() != '/')
             path += '/';

@@ -14,6 +14,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct DuplicateGroup;
+class FolderRegistry;
 
 // The body of the "Properties" pane: the totals of the last scan, the selected category ("Selected Group"),
 // the selected duplicate group ("Selected File") and its original, as a tree of name and value pairs with a
@@ -52,8 +53,9 @@ public:
     // The same totals as they stand after a deletion: the time the scan completed stays.
     void UpdateScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t originalBytes,
                           std::uint64_t allBytes);
-    // The group's figures as they stand: members marked deleted are left out.
-    void SetSelectedGroup(const std::string& name, const DuplicateGroup& group);
+    // The group's figures as they stand: members marked deleted are left out; its original's folder comes from
+    // the folders of the index it belongs to.
+    void SetSelectedGroup(const std::string& name, const DuplicateGroup& group, const FolderRegistry& folders);
     // Empties the "Selected File" and "Original File" values, for a group that has left the results.
     void ClearSelectedGroup();
     // The selected category's name, duplicates, bytes and the bytes of its duplicates.

@@ -7,12 +7,14 @@
 #include "scan/GroupIndex.h"
 #include "controls/CEmptyDrivesListCtrl.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "controls/CPlimsaHyperCtrl.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "controllers/ScanRowSink.h"
+#include "tests/app/controllers/ScanWorkerGate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +35,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace
@@ -84,41 +83,6 @@ struct DialogScript {
     bool confirmAnswer = true;
 };
 DialogScript* script = nullptr;
-
-// Holds the worker of chosen rows at their RUNNING report until released: a scan caught in the middle.
-class WorkerGate
-{
-public:
-    void HoldAll() { holdAll = true; }
-    void Release()
-    {
-        {
-            std::scoped_lock lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-    }
-    void Arrive(std::int32_t state)
-    {
-        if (!holdAll || state != static_cast<std::int32_t>(ScanState::Running))
-            return;
-        std::unique_lock lock(mutex);
-        ++heldCount;
-        changed.wait(lock, [this] { return released; });
-    }
-    int held()
-    {
-        std::scoped_lock lock(mutex);
-        return heldCount;
-    }
-
-private:
-    std::atomic<bool> holdAll{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    int heldCount = 0;
-};
 
 const std::set<QString> EndStates{"COMPLETED", "FORCED STOP", "FINISHED [w/Errors]", "NOT SCANNED"};
 
@@ -271,7 +235,8 @@ void ScanSheetTest::pageHasEveryControl()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Ferrulo"));
@@ -313,7 +278,8 @@ void ScanSheetTest::drivesListShowsInventory()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     const QAbstractItemModel* model = sheet.page()->drivesList()->model();
@@ -340,7 +306,8 @@ void ScanSheetTest::doubleClickOnDriveStartsChooserThere()
     });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -375,7 +342,8 @@ void ScanSheetTest::addedFoldersScanToCompleted()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -411,7 +379,8 @@ void ScanSheetTest::exclusionsLeaveOutAndSaySo()
 
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -438,7 +407,8 @@ void ScanSheetTest::foldersInFlightReachEachRoot()
     const auto restore = qScopeGuard([] { StoreFoldersInFlight(AutomaticFoldersInFlight); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -485,7 +455,8 @@ void ScanSheetTest::overlappingFoldersAreRefused()
     QDir(tree->path()).mkpath(QStringLiteral("many/r1x"));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -511,7 +482,8 @@ void ScanSheetTest::countTextAndDeleteLinkFollowChecks()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -532,7 +504,8 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -562,12 +535,13 @@ void ScanSheetTest::deletingAllRowsAsksFirst()
 
 void ScanSheetTest::deletingScanningRowStopsItFirst()
 {
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     // A failing check must not leave the workers held while the sheet joins them.
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
@@ -602,7 +576,8 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     CMainFrame frame;
     frame.CancelStartupSequence();
     QCOMPARE(QString::fromStdString(frame.projectFile()->path()), projectFile);
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -622,10 +597,10 @@ void ScanSheetTest::okWritesProjectFileAndTotalsReachFrame()
     QCOMPARE(ReadFile(projectFile), expected);
     QCOMPARE(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), -1), 1);
     // x.txt twice, y.txt, z.dat and f.txt eight times: 4 groups, 1 + 7 duplicates.
-    QCOMPARE(frame.scanGroups, qint64(4));
-    QCOMPARE(frame.scanDuplicates, qint64(8));
-    QCOMPARE(frame.scanAllBytes, quint64(3 + 5 + 3 + 1 + 8 * 4));
-    QCOMPARE(frame.scanOriginalBytes, quint64(3 + 5 + 1 + 4));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(4));
+    QCOMPARE(frame.session().scanTotals().duplicates, qint64(8));
+    QCOMPARE(frame.session().scanTotals().allBytes, quint64(3 + 5 + 3 + 1 + 8 * 4));
+    QCOMPARE(frame.session().scanTotals().originalBytes, quint64(3 + 5 + 1 + 4));
 }
 
 void ScanSheetTest::reopeningReloadsAndRescans()
@@ -633,7 +608,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         QVERIFY(WaitForLoad(sheet.page()));
         dialogs->folders << TreePath("a") << TreePath("b");
@@ -643,7 +619,8 @@ void ScanSheetTest::reopeningReloadsAndRescans()
         sheet.accept();
     }
     ClearIndex(TheScanIndex());
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -653,7 +630,7 @@ void ScanSheetTest::reopeningReloadsAndRescans()
     QCOMPARE(Status(page->foldersList(), 0), QStringLiteral("COMPLETED"));
     QCOMPARE(Status(page->foldersList(), 1), QStringLiteral("COMPLETED"));
     sheet.accept();
-    QCOMPARE(frame.scanGroups, qint64(3));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(3));
 }
 
 void ScanSheetTest::cancelLeavesProjectFileAlone()
@@ -662,7 +639,7 @@ void ScanSheetTest::cancelLeavesProjectFileAlone()
     WriteSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), 0);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    frame.scanGroups = 77;
+    frame.StoreScanTotals(77, 0, 0, 0);
     // The frame's own run: the sheet is cancelled as soon as it has loaded.
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [this] {
@@ -681,7 +658,7 @@ void ScanSheetTest::cancelLeavesProjectFileAlone()
     frame.RunScanSheet(IDC_BUTTON_SCAN_FOR_DUPLICATES);
     QCOMPARE(ReadFile(projectFile), QByteArray("; mine\n[AdditionalPaths]\nAdditional_Paths_Count=0\n"));
     QCOMPARE(ReadSetting(QStringLiteral("ShowFoldersAndDrivesDlgOnStartup"), -1), 0);
-    QCOMPARE(frame.scanGroups, qint64(77));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(77));
     QCOMPARE(OutputLines(frame).first(), QStringLiteral("No Logical Disk Drives or Additional Folders Selected!"));
 }
 
@@ -713,7 +690,7 @@ void ScanSheetTest::addFoldersCommandOpensChooserByItself()
     QCOMPARE(addFolderPeriod, 250);
     QVERIFY2(dialogs->chooserTimes.first() - shownAt >= 245,
              qPrintable(QString::number(dialogs->chooserTimes.first() - shownAt)));
-    QCOMPARE(frame.scanGroups, qint64(2));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(2));
     QVERIFY(!OutputLines(frame).contains(QStringLiteral("No Logical Disk Drives or Additional Folders Selected!")));
 
     // "Scan Duplicates" does not open the chooser by itself.
@@ -774,7 +751,8 @@ void ScanSheetTest::loadingReportsWhatIsNotThere()
     CMainFrame frame;
     frame.CancelStartupSequence();
     const int linesBefore = OutputLines(frame).size();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -798,7 +776,8 @@ void ScanSheetTest::unwritableProjectFileIsReported()
     QVERIFY(QDir().mkpath(projectFile));
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QVERIFY(WaitForLoad(sheet.page()));
     dialogs->folders << TreePath("a");
@@ -822,7 +801,8 @@ void ScanSheetTest::rowBeyondWorkerLimitSaysSo()
     WriteFile(projectFile, content);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -842,7 +822,8 @@ void ScanSheetTest::rootFailuresReachOutputPane()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -887,7 +868,8 @@ void ScanSheetTest::foldersKeepTheirBytes()
     const QByteArray before = ReadFile(projectFile);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();
     QVERIFY(WaitForLoad(page));
@@ -909,12 +891,14 @@ void ScanSheetTest::placementIsKept()
     CMainFrame frame;
     frame.CancelStartupSequence();
     {
-        CPropertySheetScan sheet(&frame);
+        const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+        CPropertySheetScan& sheet = *ownedSheet;
         sheet.show();
         sheet.resize(900, 700);
         sheet.reject();
     }
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     QCOMPARE(sheet.size(), QSize(900, 700));
     QVERIFY(Store().contains(QStringLiteral("WindowPlacement/CPropertySheetScan")));
 }
@@ -929,12 +913,13 @@ void ScanSheetTest::closingWhileEightRootsScan_data()
 void ScanSheetTest::closingWhileEightRootsScan()
 {
     QFETCH(bool, ok);
-    WorkerGate gate;
+    ScanWorkerGate gate;
     gate.HoldAll();
     ScanRowSink::SetReportObserver([&gate](std::uint64_t, std::int32_t state) { gate.Arrive(state); });
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     const auto releaseOnExit = qScopeGuard([&gate] { gate.Release(); });
     sheet.show();
     CSearchLocations_LogicalDrives* page = sheet.page();

@@ -3,7 +3,7 @@
 
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "frame/CFerrulo_App.h"
 #include "panes/CIEDemoView.h"
 #include "frame/CMainFrame.h"
@@ -229,7 +229,7 @@ void AccessibilityTest::everyObjectIsNamedAndSpeaksPlainText_data()
     QTest::addColumn<WindowMaker>("makeWindow");
     QTest::newRow("main window after a scan") << WindowMaker([](CMainFrame& frame) -> QWidget* { return &frame; });
     QTest::newRow("scan dialog") << WindowMaker([](CMainFrame& frame) -> QWidget* {
-        auto* sheet = new CPropertySheetScan(&frame);
+        auto* sheet = frame.NewScanSheet();
         sheet->page()->InitialisePage();
         sheet->page()->findChild<QTimer*>(QStringLiteral("TIMER_LOAD"))->stop();
         sheet->page()->FillDrivesList();

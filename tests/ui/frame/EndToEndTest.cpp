@@ -8,10 +8,11 @@
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "report/CategorySummary.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
@@ -183,8 +184,8 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
         return;
 
     // The scan reached the frame and the panes: photo.jpg (Graphics), notes.txt (Old Documents), song.mp3 (Music).
-    QCOMPARE(frame.scanGroups, qint64(4));
-    QCOMPARE(frame.scanDuplicates, qint64(5));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(4));
+    QCOMPARE(frame.session().scanTotals().duplicates, qint64(5));
     QVERIFY(RowWithKey(frame.categoryList(), 2) >= 0);
     QVERIFY(RowWithKey(frame.categoryList(), 3) >= 0);
     QVERIFY(RowWithKey(frame.categoryList(), 7) >= 0);

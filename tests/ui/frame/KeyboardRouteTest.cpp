@@ -5,9 +5,10 @@
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "panes/CIEDemoView.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "chrome/CRibbonBar.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace
@@ -616,7 +618,8 @@ void KeyboardRouteTest::addedFolderTakesTheFocusSoEnterAnswersTheDialog()
 {
     CMainFrame frame;
     frame.CancelStartupSequence();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     QApplication::setActiveWindow(&sheet);
     QVERIFY(QTest::qWaitForWindowActive(&sheet));
@@ -694,7 +697,7 @@ void KeyboardRouteTest::wholeJobByKeysAlone()
     BackToTheWindow(frame);
     QCOMPARE(chooserCalls, 1);
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
-    QCOMPARE(frame.scanGroups, qint64(2));
+    QCOMPARE(frame.session().scanTotals().groups, qint64(2));
 
     // F6 from the ribbon reaches the category list; Down picks the second category (Old Documents: notes.txt).
     Press(Qt::Key_F6);

@@ -5,6 +5,7 @@
 #include "panes/CListBoxCategories.h"
 #include "frame/CFerrulo_App.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "project/COrlentaDoc.h"
 #include "chrome/COutlookBar.h"
 #include "chrome/CRibbonBar.h"
@@ -193,8 +194,8 @@ void MainFrameTest::looksApplySelectionColoursAndPersist()
 
     frame.ApplyApplicationLook(look);
 
-    QCOMPARE(frame.selectionTextColour, text);
-    QCOMPARE(frame.selectionBackColour, back);
+    QCOMPARE(frame.selectionTextColour(), text);
+    QCOMPARE(frame.selectionBackColour(), back);
     QCOMPARE(lookSpy.count(), 1);
     QCOMPARE(lookSpy.at(0).at(0).toInt(), look);
     QCOMPARE(coloursSpy.count(), 1);
@@ -238,8 +239,8 @@ void MainFrameTest::unknownStoredLookKeepsOffice2007SchemeAndStaysStored()
         frame.CancelStartupSequence();
         QCOMPARE(frame.applicationLook(), 211);
         QCOMPARE(frame.styleSheet(), StyleSheetForLook(ID_VIEW_APPLOOK_OFF_2007_BLUE));
-        QCOMPARE(frame.selectionTextColour, QColor(255, 255, 255));
-        QCOMPARE(frame.selectionBackColour, QColor(156, 156, 156));
+        QCOMPARE(frame.selectionTextColour(), QColor(255, 255, 255));
+        QCOMPARE(frame.selectionBackColour(), QColor(156, 156, 156));
 
         // The Office 2007 scheme chosen last stays when an unknown look follows.
         frame.ApplyApplicationLook(ID_VIEW_APPLOOK_OFF_2007_BLACK);
@@ -271,7 +272,7 @@ void MainFrameTest::closingStoresSelectedCategoryKey()
     WriteSetting(QStringLiteral("CategoryCurrentSel"), 5);
     CMainFrame frame;
     frame.CancelStartupSequence();
-    QCOMPARE(frame.savedCategoryRow, 5);
+    QCOMPARE(frame.session().savedCategoryRow(), 5);
 
     // The twelve categories, then a row that stands for no category.
     QCOMPARE(frame.categoryList()->count(), 12);
@@ -281,7 +282,7 @@ void MainFrameTest::closingStoresSelectedCategoryKey()
 
     frame.show();
     QVERIFY(frame.close());
-    QCOMPARE(frame.savedCategoryRow, stored);
+    QCOMPARE(frame.session().savedCategoryRow(), stored);
     QCOMPARE(ReadSetting(QStringLiteral("CategoryCurrentSel"), -99), stored);
 }
 

@@ -5,7 +5,7 @@
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
 #include "controls/CEmptyListCtrl.h"

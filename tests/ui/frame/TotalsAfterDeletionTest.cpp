@@ -11,10 +11,11 @@
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
 #include "report/Format.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "scan/CategoryTable.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
+#include "session/ResultsSession.h"
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
@@ -283,8 +284,8 @@ void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCa
     QCOMPARE(view->originalsTotal()->text(), Number(disk.groups));
     QCOMPARE(view->duplicatesTotal()->text(), Number(disk.duplicates));
     QCOMPARE(view->sizeTotal()->text(), Size(disk.allBytes));
-    QCOMPARE(frame.scanGroups, static_cast<qint64>(disk.groups));
-    QCOMPARE(frame.scanDuplicates, static_cast<qint64>(disk.duplicates));
+    QCOMPARE(frame.session().scanTotals().groups, static_cast<qint64>(disk.groups));
+    QCOMPARE(frame.session().scanTotals().duplicates, static_cast<qint64>(disk.duplicates));
 
     // The properties pane: the whole scan, the selected category and the selected group.
     CPropertiesWnd* properties = frame.propertiesWnd();
@@ -504,7 +505,7 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     SelectGroup(frame, music, "s.mp3");
     CheckFiles(frame, {"b/s.mp3"});
     SelectCategory(frame, music);
-    const qint64 groupsBefore = frame.scanGroups;
+    const qint64 groupsBefore = frame.session().scanTotals().groups;
 
     // The dialog scans the saved folders again, and once they are done the user cancels; or, with no folder
     // saved, the user cancels before anything is scanned.
@@ -526,7 +527,7 @@ void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking()
     closer.stop();
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
     // The totals stay as they were, and the first category is shown.
-    QCOMPARE(frame.scanGroups, groupsBefore);
+    QCOMPARE(frame.session().scanTotals().groups, groupsBefore);
     QCOMPARE(frame.duplicatesList()->ItemFileName(0), std::string("p.jpg"));
     // Results kept keep their check marks; a new scan has none.
     QCOMPARE(frame.categoryList()->ItemData(RowWithKey(frame.categoryList(), music))->checked, atOnce ? 1 : 0);

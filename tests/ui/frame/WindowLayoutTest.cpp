@@ -4,7 +4,7 @@
 #include "panes/CListBoxCategories.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "scan/GroupIndex.h"
 #include "frame/CMainFrame.h"
@@ -730,7 +730,8 @@ void WindowLayoutTest::noMadeUpAddressAnywhere()
     CMainFrame frame;
     frame.CancelStartupSequence();
     frame.show();
-    CPropertySheetScan sheet(&frame);
+    const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
+    CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();
     const QString documentation = MakerLinks::OnlineDocumentation();
     int withAddress = 0;

@@ -6,7 +6,7 @@
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "models/DisplayText.h"
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 #include "models/OutputLogModel.h"
 #include "controls/CEmptyListCtrl.h"
 #include "controls/CSystemImageList.h"
@@ -45,6 +45,28 @@ public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
+// Sends what the duplicates pane shows on to the status line, the output pane, the members view and the
+// properties pane, as the window's relay does; any of them may be missing.
+void RouteDuplicatesPane(CListBox_Duplicates_DockingPane& pane, QLabel* status, COutputWnd* output,
+                         CPropertiesWnd* properties, CIterationsListFormView* view = nullptr)
+{
+    QObject::connect(&pane, &CListBox_Duplicates_DockingPane::CategorySummaryShown, &pane,
+                     [status, output](const QString& statusLine, const QString& summaryLine) {
+                         if (status != nullptr)
+                             status->setText(statusLine);
+                         if (output != nullptr)
+                             output->InsertMainLine(summaryLine);
+                     });
+    QObject::connect(&pane, &CListBox_Duplicates_DockingPane::GroupChosen, &pane,
+                     [view, properties](const QByteArray& name) {
+                         DuplicateGroup* group = TheScanIndex().groups.Find(name.toStdString());
+                         if (view != nullptr)
+                             view->ShowGroupMembers(name.toStdString(), *group);
+                         if (properties != nullptr)
+                             properties->SetSelectedGroup(name.toStdString(), *group, TheScanIndex().folders);
+                     });
+}
+
 QString RowLine(const CListBoxCategories* list, int row, int field)
 {
     return list->ItemText(row).split(QLatin1Char('\n')).value(field);
@@ -81,8 +103,6 @@ private slots:
     void categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder();
     void scanWithoutDuplicatesShowsOneRowWithoutCategory();
     void selectionPastTheNewEndIsDropped();
-    void badgeTexts_data();
-    void badgeTexts();
     void rowsAlternateAndSelectionUsesItsColours();
     void badgeTurnsRedWhenAnOriginalIsChecked();
     void onlyUserSelectionsAreReportedAndRepeatsDropped();
@@ -121,6 +141,7 @@ private slots:
 void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetCategoryMode(true);
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     const QStringList names{"Archives",  "Applications",     "Graphics",      "Music",    "Movies", "Programming",
@@ -140,6 +161,7 @@ void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
 void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     CategoryTable& table = TheScanIndex().categories;
     table[3].duplicateCount = 1234;
@@ -160,6 +182,7 @@ void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder
 void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(4);
     list.ShowCategoryTotals(TheScanIndex().categories);
@@ -172,6 +195,7 @@ void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 void ResultPanesTest::selectionPastTheNewEndIsDropped()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(1);
     TheScanIndex().categories[4].duplicateCount = 1;
@@ -186,31 +210,10 @@ void ResultPanesTest::selectionPastTheNewEndIsDropped()
     QCOMPARE(list.CurrentSelection(), 0);
 }
 
-void ResultPanesTest::badgeTexts_data()
-{
-    QTest::addColumn<bool>("compact");
-    QTest::addColumn<int>("checked");
-    QTest::addColumn<int>("total");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("category") << false << 3 << 9 << QStringLiteral(" Selected: 3");
-    QTest::newRow("compact") << true << 2 << 5 << QStringLiteral(" Selected: 2/5");
-}
-
-void ResultPanesTest::badgeTexts()
-{
-    QFETCH(bool, compact);
-    QFETCH(int, checked);
-    QFETCH(int, total);
-    QFETCH(QString, text);
-    _category_list_box::ListItemData record;
-    record.checked = checked;
-    record.total = total;
-    QCOMPARE(_category_list_box::CategoryItemDelegate::BadgeText(record, compact), text);
-}
-
 void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 400);
     list.show();
@@ -227,6 +230,7 @@ void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(300, 200);
     list.show();
@@ -249,6 +253,7 @@ void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 void ResultPanesTest::onlyUserSelectionsAreReportedAndRepeatsDropped()
 {
     CListBoxCategories list;
+    list.SetIndex(TheScanIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 500);
     list.show();
@@ -300,8 +305,8 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
 
     QLabel status;
     COutputWnd output;
-    CListBox_Duplicates_DockingPane pane;
-    pane.SetMainFrame(&status, &output, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, &output, nullptr);
     QCOMPARE(pane.ShowCategoryDuplicates(3), 0);
     CListBoxCategories* list = pane.groupList();
     QCOMPARE(list->count(), 3);
@@ -332,8 +337,8 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status(QStringLiteral("Status"));
-    CListBox_Duplicates_DockingPane pane;
-    pane.SetMainFrame(&status, nullptr, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(pane.groupList()->count(), 1);
     QCOMPARE(pane.ShowCategoryDuplicates(-1), -1);
@@ -344,7 +349,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     QCOMPARE(pane.ShowSelectedGroup(3), -1); // no row selected
 
     // Without a main frame the rows are still made; the line goes nowhere.
-    CListBox_Duplicates_DockingPane lonely;
+    CListBox_Duplicates_DockingPane lonely(TheScanIndex());
     QCOMPARE(lonely.ShowCategoryDuplicates(3), 0);
     QCOMPARE(lonely.groupList()->count(), 1);
 }
@@ -354,8 +359,8 @@ void ResultPanesTest::categoryWithoutDuplicatesStillWritesAZeroSummary()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status;
-    CListBox_Duplicates_DockingPane pane;
-    pane.SetMainFrame(&status, nullptr, nullptr);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     TheScanIndex().categories[2].duplicateCount = 9;
     pane.ShowCategoryDuplicates(2);
@@ -372,7 +377,7 @@ void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
     AddIndexedFile("/c/", "x.mp3", 1, 2002);
     group.members[2].SetDeleted(true);
     group.deletedCount = 1;
-    CListBox_Duplicates_DockingPane pane;
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+1 duplicates "));
 }
@@ -383,11 +388,11 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
     AddRealFile(tree, "a", "x.mp3", "12", 2000);
     AddRealFile(tree, "b", "x.mp3", "12", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
     QLabel status;
-    CListBox_Duplicates_DockingPane pane;
-    pane.SetMainFrame(&status, nullptr, &properties);
-    pane.SetMembersView(&view);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, &status, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(3);
     pane.groupList()->SetCurrentSelection(0);
     QCOMPARE(pane.GetSelectedGroupName(), std::string("x.mp3"));
@@ -406,7 +411,7 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
 
 void ResultPanesTest::paneKeepsAOnePixelFrameAndFollowsTheLook()
 {
-    CListBox_Duplicates_DockingPane pane;
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -430,7 +435,7 @@ void ResultPanesTest::rightClickKeepsTheSelectedRow()
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     AddIndexedFile("/m/", "b.mp3", 7, 2000);
     AddIndexedFile("/n/", "b.mp3", 7, 2001);
-    CListBox_Duplicates_DockingPane pane;
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -453,6 +458,7 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
     AddRealFile(tree, "Old", "song.mp3", "123", 2001);
     DuplicateGroup& group = AddRealFile(tree, "Mid", "song.mp3", "1234567", 2010);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("song.mp3", group);
     MemberListModel* model = view.members();
     QCOMPARE(model->rowCount(), 2);
@@ -504,6 +510,7 @@ void ResultPanesTest::missingFileShowsReasonAndNotAvailable()
     AddRealFile(tree, "b", "gone.txt", "1", 2001);
     ::unlink((tree.Path() + "a/gone.txt").c_str());
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("gone.txt", group);
     const QModelIndex row = view.members()->index(0, 0, view.members()->index(0, 0));
     QCOMPARE(row.siblingAtColumn(MemberListModel::State).data().toString(), QStringLiteral("Unable to locate file!"));
@@ -525,6 +532,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     group.members[1].SetDeleted(true);
     group.deletedCount = 1;
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.txt", group);
     const QList<QModelIndex> rows = view.MemberRows();
     QCOMPARE(rows.size(), 2);
@@ -555,10 +563,10 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     QCOMPARE(DisplayFileName("\xC0\xAF"), QStringLiteral("\\xC0\\xAF")); // overlong form
 
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     CPropertiesWnd properties;
-    CListBox_Duplicates_DockingPane pane;
-    pane.SetMainFrame(nullptr, nullptr, &properties);
-    pane.SetMembersView(&view);
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    RouteDuplicatesPane(pane, nullptr, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(7);
     CListBoxCategories* list = pane.groupList();
     QCOMPARE(list->count(), 3);
@@ -583,6 +591,7 @@ void ResultPanesTest::checkBoxesKeepTheIndexCountersAndReportBadges()
     DuplicateGroup& group = AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     QSignalSpy badges(&view, &CIterationsListFormView::SelectionBadgesChanged);
     const QList<QModelIndex> rows = view.MemberRows();
@@ -634,6 +643,7 @@ void ResultPanesTest::checkingTwiceCountsOnce()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     const QModelIndex row = view.MemberRows()[1];
     view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -656,6 +666,7 @@ void ResultPanesTest::removeCheckedRowsUnchecksTheirMembers()
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("x.mp3", group);
     for (const QModelIndex& row : view.MemberRows())
         view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -687,6 +698,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
     QFETCH(int, look);
     QFETCH(int, endColour);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.OnLookChanged(look);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_END_COLOR"), -1), endColour);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_START_COLOR"), -1), 0xFFFFFF);
@@ -701,6 +713,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
 void ResultPanesTest::layoutFollowsTheWidth()
 {
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (const int width : {1200, 700, 400}) {
@@ -726,6 +739,7 @@ void ResultPanesTest::doubleClickWithoutFileManagerOpensTheFolder()
     DuplicateGroup& group = AddRealFile(tree, "a", name, "1", 2000);
     AddRealFile(tree, "b", name, "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -749,7 +763,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     DuplicateGroup* big = nullptr;
     for (int i = 0; i < 50000; ++i)
         big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
-    CListBox_Duplicates_DockingPane pane;
+    CListBox_Duplicates_DockingPane pane(TheScanIndex());
     pane.resize(250, 600);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -765,6 +779,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     QCOMPARE(TheScanIndex().categories[3].duplicateCount, 100000);
 
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.ShowGroupMembers("big.txt", *big);
     QCOMPARE(view.members()->memberRowCount(), 50000);
     QCOMPARE(view.duplicatesText()->text(), QStringLiteral("49999 item(s) 0 B"));
@@ -783,6 +798,7 @@ void ResultPanesTest::rightClickOnMembersAsksForTheMenu()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
+    view.SetIndex(TheScanIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -853,7 +869,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     AddIndexedFile("/", "x.bin", 150, 2005);
     DuplicateGroup& group = AddIndexedFile("/more/", "x.bin", 50, 2010);
     CPropertiesWnd properties;
-    properties.SetSelectedGroup("x.bin", group);
+    properties.SetSelectedGroup("x.bin", group, TheScanIndex().folders);
     QCOMPARE(properties.PropertyValue("Selected File", "Name"), QStringLiteral("x.bin"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates"), QStringLiteral("2"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates Size"), QStringLiteral("200 B"));
@@ -865,7 +881,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     ResetIndex();
     AddIndexedFile("/", "y.bin", 1, 2000);
     DuplicateGroup& rooted = AddIndexedFile("/z/", "y.bin", 1, 2001);
-    properties.SetSelectedGroup("y.bin", rooted);
+    properties.SetSelectedGroup("y.bin", rooted, TheScanIndex().folders);
     QCOMPARE(properties.PropertyValue("Original File", "Name"), QStringLiteral("/y.bin"));
 }
 

@@ -1,9 +1,9 @@
-#include "panes/MemberListModel.h"
+#include "models/MemberListModel.h"
 
 #include "models/DisplayText.h"
 #include "report/Format.h"
+#include "scan/CategoryTable.h"
 #include "scan/GroupIndex.h"
-#include "controls/CSystemImageList.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,7 +98,9 @@ const MemberListModel::MemberRow* MemberListModel::Member(const QModelIndex& ind
 
 bool MemberListModel::MemberChecked(const MemberRow& row) const
 {
-    const DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    if (index_ == nullptr)
+        return false;
+    const DuplicateGroup* group = index_->groups.Find(name);
     if (group == nullptr || row.position < 0 || static_cast<std::size_t>(row.position) >= group->members.size())
         return false;
     return group->members[static_cast<std::size_t>(row.position)].IsChecked();
@@ -153,7 +155,7 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::DecorationRole:
-        return index.column() == Number ? QVariant(rowIcon) : QVariant();
+        return index.column() == Number ? rowIcon : QVariant();
     case Qt::CheckStateRole:
         if (index.column() != Number)
             return {};
@@ -195,9 +197,9 @@ bool MemberListModel::setData(const QModelIndex& index, const QVariant& value, i
     if (checked == MemberChecked(*row))
         return false;
     const std::int32_t position = row->position;
+    WriteCheck(name, position, checked);
     if (checkChanged)
         checkChanged(position, checked);
-    MemberCheckChanged(position);
     return true;
 }
 
@@ -236,7 +238,7 @@ void MemberListModel::SetRows(const std::string& groupName, std::vector<MemberRo
     name = groupName;
     displayName = DisplayFileName(groupName);
     // All rows bear the same name, so one look-up gives every row's icon.
-    rowIcon = CSystemImageList::IconForFileName(displayName);
+    rowIcon = decorationSource ? decorationSource(displayName) : QVariant();
     originals = std::move(originalRows);
     duplicates = std::move(duplicateRows);
     endResetModel();
@@ -269,6 +271,50 @@ bool MemberListModel::RemoveMemberRow(const QModelIndex& index)
     beginRemoveRows(index.parent(), index.row(), index.row());
     rows.erase(rows.begin() + index.row());
     endRemoveRows();
+    return true;
+}
+
+bool MemberListModel::WriteCheck(const std::string& groupName, std::int32_t position, bool checked)
+{
+    if (index_ == nullptr)
+        return false;
+    DuplicateGroup* group = index_->groups.Find(groupName);
+    if (group == nullptr || position < 0 || static_cast<std::size_t>(position) >= group->members.size())
+        return false;
+    if (!checked && group->checkedCount <= 0)
+        return false;
+    GroupMember& member = group->members[static_cast<std::size_t>(position)];
+    const bool wasChecked = member.IsChecked();
+    const bool isOriginal = position == group->originalIndex;
+    const bool hasCategory = group->category >= 0 && group->category < CategoryTableSize;
+    member.SetChecked(checked);
+    if (checked && !wasChecked) {
+        // The counters follow the marks, and never count more checked members than the group has.
+        if (static_cast<std::size_t>(group->checkedCount) < group->members.size()) {
+            ++group->checkedCount;
+            if (isOriginal)
+                ++group->originalChecked;
+        }
+        if (hasCategory) {
+            FileCategory& category = index_->categories[group->category];
+            ++category.checkedCount;
+            if (isOriginal)
+                ++category.checkedOriginals;
+        }
+    } else if (!checked && wasChecked) {
+        --group->checkedCount;
+        if (group->originalChecked > 0 && isOriginal)
+            --group->originalChecked;
+        if (hasCategory) {
+            FileCategory& category = index_->categories[group->category];
+            if (category.checkedCount > 0)
+                --category.checkedCount;
+            if (category.checkedOriginals > 0 && isOriginal)
+                --category.checkedOriginals;
+        }
+    }
+    if (groupName == name)
+        MemberCheckChanged(position);
     return true;
 }
 

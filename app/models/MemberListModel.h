@@ -4,7 +4,6 @@
 #include "scan/ContentCheck.h"
 
 #include <QAbstractItemModel>
-#include <QIcon>
 
 #include <cstdint>
 #include <functional>
@@ -12,10 +11,12 @@
 #include <vector>
 
 struct DuplicateGroup;
+struct ScanIndex;
 
 // The members of one group as two row groups, "Original" (the original's row, when it is listed) above
 // "Duplicates". Each member row keeps what its status read gave; its check box reads the member's check mark
-// in the index, looked up by the group's name, so the rows never hold a pointer into the index.
+// in the index, looked up by the group's name, so the rows never hold a pointer into the index. The row icon
+// comes from the view side through the decoration source (this model needs no GUI library).
 class MemberListModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -52,7 +53,14 @@ public:
         ContentState content = ContentState::Unchecked;
     };
 
+    // Makes what Qt::DecorationRole returns for a file name (every row bears the group's name).
+    using DecorationSource = std::function<QVariant(const QString& fileName)>;
+
     explicit MemberListModel(QObject* parent = nullptr);
+
+    // The index whose check marks the check boxes read; until one is given every box reads unchecked.
+    void SetIndex(ScanIndex& scanIndex) { index_ = &scanIndex; }
+    void SetDecorationSource(DecorationSource source) { decorationSource = std::move(source); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -69,6 +77,10 @@ public:
     // Removes the member row at that index; false when it is no member row.
     bool RemoveMemberRow(const QModelIndex& index);
     void MemberCheckChanged(std::int32_t position);
+    // Writes a member's check mark and the counters of its group and category into the index, repainting its row
+    // when that group is the one listed. A member already in that state counts once. False when there is no such
+    // group or position, or nothing of the group is checked to uncheck.
+    bool WriteCheck(const std::string& groupName, std::int32_t position, bool checked);
     // Asks `contentOf` again for every duplicate row (the original's path, the member's path) and repaints the
     // Content column where it changed.
     void RefreshContent(const std::function<ContentState(const std::string&, const std::string&)>& contentOf);
@@ -80,7 +92,7 @@ public:
     int memberRowCount() const { return static_cast<int>(originals.size() + duplicates.size()); }
     QModelIndex RowGroupIndex(RowGroup group) const;
 
-    // Called when the user changes a check box: position and the new state.
+    // Called after the user changed a check box and the mark was written: position and the new state.
     std::function<void(std::int32_t, bool)> checkChanged;
 
 private:
@@ -90,9 +102,11 @@ private:
     std::vector<MemberRow>& RowsOf(RowGroup group);
     bool MemberChecked(const MemberRow& row) const;
 
+    ScanIndex* index_ = nullptr;
+    DecorationSource decorationSource;
     std::string name;
     std::vector<MemberRow> originals;
     std::vector<MemberRow> duplicates;
-    QIcon rowIcon;
+    QVariant rowIcon;
     QString displayName;
 };

@@ -1,0 +1,301 @@
+#include "frame/SelectionRelay.h"
+
+#include "panes/CIterationsListFormView.h"
+#include "panes/CListBoxCategories.h"
+#include "panes/CListBox_Duplicates_DockingPane.h"
+#include "panes/COutputWnd.h"
+#include "panes/CPropertiesWnd.h"
+#include "report/CategorySummary.h"
+#include "session/ResultsSession.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+using _category_list_box::CListBoxCategories;
+
+namespace
+{
+
+// TIMER_SHOW_GROUP: after a scan the remembered group comes back a little later than after a category
+// switch, so that the posted category report is handled first.
+constexpr int TIMER_SHOW_GROUP_AFTER_SCAN = 300;
+constexpr int TIMER_SHOW_GROUP_AFTER_CATEGORY = 200;
+
+int ClampToInt(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+SelectionRelay::SelectionRelay(ResultsSession& resultsSession, const Panes& panes, QObject* parent)
+    : QObject(parent), session(resultsSession), categoryList(panes.categoryList), duplicates(panes.duplicates),
+      members(panes.members), properties(panes.properties), output(panes.output), status(panes.status),
+      showGroupTimerObject(new QTimer(this))
+{
+    showGroupTimerObject->setObjectName(QStringLiteral("TIMER_SHOW_GROUP"));
+    showGroupTimerObject->setSingleShot(true);
+    connect(showGroupTimerObject, &QTimer::timeout, this, &SelectionRelay::OnShowGroupTimer);
+
+    connect(categoryList, &CListBoxCategories::SelectionReported, this, &SelectionRelay::OnCategorySelected);
+    connect(duplicates->groupList(), &CListBoxCategories::SelectionReported, this, &SelectionRelay::OnGroupSelected);
+    connect(duplicates, &CListBox_Duplicates_DockingPane::CategorySummaryShown, this,
+            &SelectionRelay::ShowCategorySummary);
+    connect(duplicates, &CListBox_Duplicates_DockingPane::GroupChosen, this, &SelectionRelay::ShowGroup);
+    if (members)
+        connect(members, &CIterationsListFormView::SelectionBadgesChanged, this,
+                &SelectionRelay::UpdateSelectionBadges);
+    connect(&session, &ResultsSession::TotalsStored, this, &SelectionRelay::ShowScanTotals);
+}
+
+int SelectionRelay::CurrentCategory() const
+{
+    const int row = categoryList->CurrentSelection();
+    return row < 0 ? 0 : categoryList->ItemKey(row);
+}
+
+void SelectionRelay::RefillPanesAfterScan(int checkedDriveCount, int checkedFolderCount)
+{
+    showGroupTimerObject->stop();
+
+    categoryList->FreeItemData();
+    categoryList->RemoveAllRows();
+    CListBoxCategories* groups = duplicates->groupList();
+    groups->FreeItemData();
+    groups->RemoveAllRows();
+    if (members)
+        members->ClearMembers();
+
+    session.ResetForNewResults();
+    const CategoryTable& categories = session.index().categories;
+    categoryList->ShowCategoryTotals(categories);
+    // Results kept through a dialog cancelled before any scan keep their check marks: the badges say so.
+    for (int row = 0; row < categoryList->count(); ++row) {
+        const int category = categoryList->ItemKey(row);
+        if (category >= 0 && category < CategoryTableSize && categories[category].checkedCount > 0)
+            categoryList->SetItemSelection(row, categories[category].checkedCount, 0, 0,
+                                           categories[category].checkedOriginals);
+    }
+
+    if (checkedDriveCount <= 0 && checkedFolderCount <= 0 && output)
+        output->InsertMainLine(tr("No Logical Disk Drives or Additional Folders Selected!"));
+
+    categoryList->SetCurrentSelection(0);
+    const int key = CurrentCategory();
+    QMetaObject::invokeMethod(this, [this, key] { OnCategorySelected(key); }, Qt::QueuedConnection);
+    showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_SCAN);
+}
+
+int SelectionRelay::OnCategorySelected(int report)
+{
+    if (!session.AcceptCategoryReport(report))
+        return 0;
+    const int row = categoryList->CurrentSelection();
+    int category = 0;
+    if (row >= 0) {
+        category = categoryList->ItemKey(row);
+        if (category == -1)
+            return 0;
+    }
+    duplicates->ShowCategoryDuplicates(category);
+    session.SetShownCategory(category);
+    if (const std::optional<ResultsSession::CategoryView> view = session.FiguresOfCategory(category);
+        view && properties)
+        properties->SetSelectedCategory(QString::fromStdString(view->name), view->tableDuplicates, view->tableBytes,
+                                        view->left.spaceToFree);
+    showGroupTimerObject->start(TIMER_SHOW_GROUP_AFTER_CATEGORY);
+    return 0;
+}
+
+int SelectionRelay::OnGroupSelected(int report)
+{
+    if (!session.AcceptGroupReport(report))
+        return 0;
+    const int category = CurrentCategory();
+    if (category != -1) {
+        duplicates->ShowSelectedGroup(category);
+        session.RememberGroupRow(category, duplicates->groupList()->CurrentSelection());
+    }
+    return 0;
+}
+
+void SelectionRelay::OnShowGroupTimer()
+{
+    showGroupTimerObject->stop();
+    session.ForgetReports();
+    const int row = categoryList->CurrentSelection();
+    int category = 0;
+    if (row >= 0) {
+        if (categoryList->ItemData(row) == nullptr)
+            return;
+        category = categoryList->ItemKey(row);
+    }
+    if (category < 0 || category >= CategoryTableSize)
+        return;
+    const int remembered = session.RememberedGroupRow(category);
+    CListBoxCategories* groups = duplicates->groupList();
+    if (remembered >= 0 && remembered < groups->count())
+        groups->SetCurrentSelection(remembered);
+    duplicates->ShowSelectedGroup(category);
+}
+
+void SelectionRelay::ShowCategorySummary(const QString& statusLine, const QString& summaryLine)
+{
+    if (status) {
+        status->setText(statusLine);
+        status->repaint();
+    }
+    if (output)
+        output->InsertMainLine(summaryLine);
+}
+
+void SelectionRelay::ShowGroup(const QByteArray& name)
+{
+    const std::string key = name.toStdString();
+    DuplicateGroup* group = session.index().groups.Find(key);
+    if (group == nullptr)
+        return;
+    if (members)
+        members->ShowGroupMembers(key, *group);
+    if (properties)
+        properties->SetSelectedGroup(key, *group, session.index().folders);
+}
+
+void SelectionRelay::PruneCategoryList()
+{
+    const int selected = categoryList->CurrentSelection();
+    bool selectedRemoved = false;
+    for (int row = categoryList->count() - 1; row >= 0; --row) {
+        if (session.CategoryHasDuplicatesLeft(categoryList->ItemKey(row)))
+            continue;
+        categoryList->RemoveRow(row);
+        if (row == selected)
+            selectedRemoved = true;
+    }
+    if (selectedRemoved && members)
+        members->ClearMembers();
+}
+
+void SelectionRelay::ClearCheckCounters()
+{
+    categoryList->ResetSelections();
+    session.ClearCheckCounters();
+}
+
+void SelectionRelay::UpdateSelectionBadges(int groupChecked, int remaining, int originalChecked,
+                                           int categoryOriginalsChecked)
+{
+    const int categoryRow = categoryList->CurrentSelection();
+    if (categoryRow >= 0) {
+        const int category = categoryList->ItemKey(categoryRow);
+        if (category >= 0 && category < CategoryTableSize) {
+            categoryList->SetItemSelection(categoryRow, session.CategoryCheckedCount(category), remaining,
+                                           originalChecked, categoryOriginalsChecked);
+            categoryList->viewport()->update();
+        }
+    }
+    CListBoxCategories* groups = duplicates->groupList();
+    const int groupRow = groups->CurrentSelection();
+    if (groupRow >= 0) {
+        groups->SetItemSelection(groupRow, groupChecked, remaining, originalChecked, categoryOriginalsChecked);
+        groups->viewport()->update();
+    }
+}
+
+void SelectionRelay::ShowFiguresAfterDeletion()
+{
+    session.RecountAfterDeletion();
+    ScanIndex& index = session.index();
+
+    // The category rows: those without a duplicate left go, the others show their figures and checks anew.
+    // The deletion may already have pruned the selected category's row; the pane still shows its figures.
+    const int selectedCategory = session.shownCategory();
+    PruneCategoryList();
+    for (int row = 0; row < categoryList->count(); ++row) {
+        const int category = categoryList->ItemKey(row);
+        if (category >= 0 && category < CategoryTableSize)
+            categoryList->UpdateCategoryItem(row, index.categories[category],
+                                             index.categories[category].checkedCount);
+    }
+    categoryList->viewport()->update();
+
+    // The group rows: a group without a duplicate left leaves the list.
+    CListBoxCategories* groupRows = duplicates->groupList();
+    const std::string selectedGroup = duplicates->GetSelectedGroupName();
+    const DuplicateGroup* shownGroup = nullptr;
+    for (int row = groupRows->count() - 1; row >= 0; --row) {
+        const std::string name = groupRows->ItemFileName(row);
+        const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name);
+        const GroupFigures figures = group != nullptr ? ComputeGroupFigures(*group) : GroupFigures();
+        if (group == nullptr || !figures.HasDuplicates()) {
+            groupRows->RemoveRow(row);
+            continue;
+        }
+        const int checkedOriginals = group->category >= 0 && group->category < CategoryTableSize
+                                         ? index.categories[group->category].checkedOriginals
+                                         : 0;
+        groupRows->UpdateFileItem(row, QString::fromStdString(DuplicatesRowText(figures)), group->checkedCount,
+                                  ClampToInt(figures.members), group->originalChecked, checkedOriginals);
+        if (name == selectedGroup)
+            shownGroup = group;
+    }
+    // Removing rows moves the current row; the selection stays on the group it was on, or on none.
+    int selectedRow = -1;
+    for (int row = 0; shownGroup != nullptr && row < groupRows->count(); ++row) {
+        if (groupRows->ItemFileName(row) == selectedGroup)
+            selectedRow = row;
+    }
+    groupRows->SetCurrentSelection(selectedRow);
+    groupRows->viewport()->update();
+
+    // The group in the members view and the properties pane.
+    if (shownGroup != nullptr) {
+        DuplicateGroup& group = *index.groups.Find(selectedGroup);
+        if (members && members->groupName() == selectedGroup)
+            members->ShowGroupMembers(selectedGroup, group);
+        if (properties)
+            properties->SetSelectedGroup(selectedGroup, group, index.folders);
+    } else {
+        if (members)
+            members->ClearMembers();
+        if (properties)
+            properties->ClearSelectedGroup();
+    }
+
+    // The selected category's line in the status bar and its figures in the properties pane; a category whose
+    // row went shows its zeros.
+    if (const std::optional<ResultsSession::CategoryView> view = session.FiguresOfCategory(selectedCategory)) {
+        if (status)
+            status->setText(QString::fromStdString(view->StatusLine()));
+        if (properties)
+            properties->SetSelectedCategory(QString::fromStdString(view->name), view->left.duplicates,
+                                            view->left.bytes, view->left.spaceToFree);
+    }
+    ShowRecountedTotals();
+}
+
+void SelectionRelay::ShowScanTotals()
+{
+    const ResultsSession::ScanTotals& totals = session.scanTotals();
+    if (members)
+        members->ShowScanTotals(totals.groups, totals.duplicates, totals.allBytes);
+    if (properties)
+        properties->SetScanTotals(static_cast<std::int32_t>(std::min<qint64>(totals.groups, INT32_MAX)),
+                                  static_cast<std::int32_t>(std::min<qint64>(totals.duplicates, INT32_MAX)),
+                                  totals.originalBytes, totals.allBytes);
+}
+
+void SelectionRelay::ShowRecountedTotals()
+{
+    // "Current Scan" and the members view's header; the time the scan finished stays.
+    const ResultsSession::ScanTotals& totals = session.scanTotals();
+    if (members)
+        members->ShowScanTotals(totals.groups, totals.duplicates, totals.allBytes);
+    if (properties)
+        properties->UpdateScanTotals(ClampToInt(totals.groups), ClampToInt(totals.duplicates), totals.originalBytes,
+                                     totals.allBytes);
+}
