@@ -83,44 +83,70 @@ public:
     std::vector<std::string> lines;
 };
 
-class NoFrame : public DeletionFrame
+// What a scan records of a folder: its device and inode.
+platform::FolderIdentity IdentityOf(const std::string& path)
 {
-public:
-    void PruneCategoryList() override {}
-    void ClearCheckCounters() override {}
-    void ZeroScanTotals() override {}
-};
+    struct stat buffer {
+    };
+    if (::lstat(path.c_str(), &buffer) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(buffer.st_dev), static_cast<std::uint64_t>(buffer.st_ino)};
+}
+
+// Registers the folder as a scan from `base` would and indexes each of its files with the fingerprint of what is
+// on the disk, so that the engine's checks find the very files the scan saw.
+void IndexFolder(ScanIndex& index, const std::string& base, const std::string& folderKey, int first, int end,
+                 platform::Instant created)
+{
+    const std::int32_t folderId = index.folders.RegisterFolder(
+        folderKey, IdentityOf(folderKey), index.folders.RegisterRoot(base, IdentityOf(base)));
+    std::error_code error;
+    const int fd = platform::OpenFolderForCalls(folderKey, error);
+    for (int i = first; i < end; ++i) {
+        const std::string name = FileName(i);
+        ScannedFile file;
+        file.name = name;
+        file.nameHash = GroupIndex::NameHash(name);
+        file.folderId = folderId;
+        file.category = 11;
+        file.size = 3;
+        file.created = created;
+        platform::FileStatus status;
+        if (fd >= 0 && !platform::QueryFileStatus(fd, name.c_str(), platform::FollowLinks::Yes, status))
+            file.fingerprint = platform::FileFingerprint(status);
+        AddFileToIndex(index, file);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
 
 double TimeEngine(const std::string& base, int count)
 {
     ScanIndex index;
     ClearIndex(index);
-    std::vector<std::int32_t> originalFolders, duplicateFolders;
+    const platform::Instant older = platform::InstantFromFileTime(platform::FileTimeFromUnix(1'600'000'000, 0));
+    const platform::Instant newer = platform::InstantFromFileTime(platform::FileTimeFromUnix(1'600'000'060, 0));
     for (int folder = 0; folder * FilesPerFolder < count; ++folder) {
-        originalFolders.push_back(index.folders.RegisterFolder(base + "orig/" + FolderName(folder) + "/"));
-        duplicateFolders.push_back(index.folders.RegisterFolder(base + "dup/" + FolderName(folder) + "/"));
-    }
-    platform::CalendarTime older = platform::ToUtcCalendar(platform::FileTimeFromUnix(1'600'000'000, 0));
-    platform::CalendarTime newer = platform::ToUtcCalendar(platform::FileTimeFromUnix(1'600'000'060, 0));
-    for (int i = 0; i < count; ++i) {
-        const std::string name = FileName(i);
-        AddFileToIndex(index, name, originalFolders[static_cast<std::size_t>(i / FilesPerFolder)], 11, 3, older, 0, 0);
-        AddFileToIndex(index, name, duplicateFolders[static_cast<std::size_t>(i / FilesPerFolder)], 11, 3, newer, 0, 0);
+        const int first = folder * FilesPerFolder, end = std::min(count, first + FilesPerFolder);
+        IndexFolder(index, base, base + "orig/" + FolderName(folder) + "/", first, end, older);
+        IndexFolder(index, base, base + "dup/" + FolderName(folder) + "/", first, end, newer);
     }
     RecountCategoryDuplicates(index.groups, index.categories);
     Warm(base);
 
     VectorLog log;
     log.lines.reserve(static_cast<std::size_t>(count) * 2);
-    NoFrame frame;
-    DeletionEngine engine(index, DeletionPanes{&log, nullptr, nullptr, &frame});
+    DeletionEngine engine(index, &log);
     std::size_t progressCalls = 0;
     engine.SetProgressCallback([&progressCalls](const DeletionProgress&) { return ++progressCalls, true; });
     const auto start = Clock::now();
-    const std::int32_t duplicates = engine.ProcessAllDuplicates(DeletionAction::Delete);
+    // Any group stands for the selected one: "Delete All Duplicates" needs one selected.
+    const std::int32_t duplicates = engine.Run(DeletionMode::AllDuplicates, FileName(0)).processed;
     const double seconds = Seconds(Clock::now() - start);
     if (duplicates != count || engine.LastRun().deleted != static_cast<std::size_t>(count))
-        std::fprintf(stderr, "engine deleted %zu of %d\n", engine.LastRun().deleted, count);
+        std::fprintf(stderr, "engine deleted %zu of %d (kept %zu, failed %zu, missing %zu, counted %d)\n",
+                     engine.LastRun().deleted, count, engine.LastRun().keptSafe, engine.LastRun().failed,
+                     engine.LastRun().missing, duplicates);
     return seconds;
 }
 

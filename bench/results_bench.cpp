@@ -85,7 +85,7 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
 {
     QElapsedTimer clock;
     clock.start();
-    ScanFoldersDirectly({folder});
+    ScanFoldersDirectly(frame.session().index(), {folder});
     std::printf("scan of %s: %zu groups in %.0f ms\n", folder.c_str(), frame.session().index().groups.size(), Milliseconds(clock));
     clock.restart();
     frame.RefillPanesAfterScan(0, 1);
@@ -149,7 +149,7 @@ void BenchCategories(CMainFrame& frame, const std::string& folder, int switches)
 
 void BenchGroup(CMainFrame& frame, const std::string& folder)
 {
-    ScanFoldersDirectly({folder});
+    ScanFoldersDirectly(frame.session().index(), {folder});
     frame.RefillPanesAfterScan(0, 1);
     Settle(frame);
     CListBoxCategories* groups = frame.duplicatesList();

@@ -17,11 +17,6 @@ public:
 
 } // namespace
 
-int ScanFoldersDirectly(const std::vector<std::string>& folders)
-{
-    return ScanFoldersDirectly(TheScanIndex(), folders);
-}
-
 int ScanFoldersDirectly(ScanIndex& index, const std::vector<std::string>& folders)
 {
     ClearIndex(index);

@@ -9,5 +9,3 @@
 // own and waits for all of them. For snapshots, benchmarks and tests that need real results; the dialog remains
 // the way a user scans. Returns the number of folders whose walk could be started.
 int ScanFoldersDirectly(ScanIndex& index, const std::vector<std::string>& folders);
-// The same into the process-wide index.
-int ScanFoldersDirectly(const std::vector<std::string>& folders);

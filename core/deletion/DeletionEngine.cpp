@@ -40,7 +40,7 @@ void LowerCategoryTotals(CategoryTable& table, const DuplicateGroup& group, std:
 }
 
 // `size` is what the removal measured, 0 for a file that was already gone: members keep no sizes of their own.
-void MarkDeleted(DuplicateGroup& group, std::size_t position, std::uint64_t size)
+void MarkDeletedInGroup(DuplicateGroup& group, std::size_t position, std::uint64_t size)
 {
     group.members[position].SetDeleted(true);
     ++group.deletedCount;
@@ -50,10 +50,23 @@ void MarkDeleted(DuplicateGroup& group, std::size_t position, std::uint64_t size
         group.deletedSize = group.totalSize - std::min(group.originalSize, group.totalSize);
 }
 
+void InsertSorted(std::vector<std::int32_t>& values, std::int32_t value)
+{
+    const auto at = std::lower_bound(values.begin(), values.end(), value);
+    if (at == values.end() || *at != value)
+        values.insert(at, value);
+}
+
 } // namespace
 
-DeletionEngine::DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::FileRemover* remover)
-    : index(index), panes(panes), remover(remover)
+bool IsGroupFinished(const DuplicateGroup& group)
+{
+    const auto memberCount = static_cast<std::int64_t>(group.members.size());
+    return group.deletedCount >= memberCount || group.deletedCount == memberCount - 1;
+}
+
+DeletionEngine::DeletionEngine(ScanIndex& index, DeletedFilesLog* log, platform::FileRemover* remover)
+    : index(index), log(log), remover(remover)
 {
     if (this->remover == nullptr) {
         ownRemover = std::make_unique<platform::SystemFileRemover>();
@@ -113,12 +126,13 @@ bool DeletionEngine::ScannedFolderOf(std::int32_t folderId, platform::ScannedFol
 
 void DeletionEngine::WriteLine(std::string_view prefix, std::string_view path, std::string_view suffix)
 {
-    if (panes.log == nullptr || panes.frame == nullptr)
+    if (log == nullptr)
         return;
     line.assign(prefix);
     line.append(path);
     line.append(suffix);
-    panes.log->InsertDeletedLine(line);
+    log->InsertDeletedLine(line);
+    ++lastRun.linesWritten;
 }
 
 bool DeletionEngine::IsOriginal(const DuplicateGroup& group, GroupMember member) const
@@ -263,20 +277,27 @@ bool DeletionEngine::ReportProgress(std::string_view path)
     return true;
 }
 
-void DeletionEngine::FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny)
+void DeletionEngine::FinishSelectedGroup(const std::vector<std::size_t>& released, bool keptAny)
 {
-    if (panes.membersView == nullptr)
-        return;
-    if (!keptAny) {
-        panes.membersView->RemoveCheckedRows(name);
-        return;
-    }
-    // Some checked members are still on the disk: removing every checked row would uncheck them too. Uncheck
-    // only what was dealt with and list the group again, so the rows show what is left.
-    const std::string groupName(name);
+    // What was dealt with (deleted, found gone, or the original skipped) is unchecked; what stays on the disk
+    // keeps its check.
     for (const std::size_t position : released)
-        UncheckMember(index, groupName, position);
-    panes.membersView->ShowGroupMembers(groupName);
+        UncheckMember(index, lastRun.selectedGroup, position);
+    if (keptAny) {
+        lastRun.members = SelectedMembersChange::ListAgain;
+    } else {
+        lastRun.members = SelectedMembersChange::RemoveReleasedRows;
+        lastRun.releasedPositions = released;
+    }
+}
+
+void DeletionEngine::MarkMemberDeleted(DuplicateGroup& group, std::size_t position, std::uint64_t size)
+{
+    const bool wasFinished = IsGroupFinished(group);
+    MarkDeletedInGroup(group, position, size);
+    if (!wasFinished && IsGroupFinished(group))
+        lastRun.finishedGroups.emplace_back(group.key);
+    InsertSorted(lastRun.categoriesTouched, group.category);
 }
 
 std::int32_t DeletionEngine::CountForDeletion(DeletionMode mode, std::string_view selectedName)
@@ -296,87 +317,95 @@ std::int32_t DeletionEngine::CountForDeletion(DeletionMode mode, std::string_vie
     return 0;
 }
 
-std::int32_t DeletionEngine::DeleteForMode(DeletionMode mode, std::string_view selectedName)
+DeletionRunSummary DeletionEngine::Run(DeletionMode mode, std::string_view selectedGroup)
 {
-    if (selectedName.empty())
-        return 0;
+    if (selectedGroup.empty()) {
+        lastRun = DeletionRunSummary();
+        lastRun.mode = mode;
+        lastRun.status = DeletionRunStatus::NoGroupSelected;
+        return lastRun;
+    }
     switch (mode) {
     case DeletionMode::SelectedGroup:
-        return DeleteCheckedInSelectedGroup(selectedName);
+        DeleteCheckedInSelectedGroup(selectedGroup);
+        break;
     case DeletionMode::AllChecked:
-        return ProcessCheckedInAllGroups(DeletionAction::Delete, selectedName);
+        ProcessCheckedInAllGroups(DeletionAction::Delete, selectedGroup);
+        break;
     case DeletionMode::AllDuplicates:
-        return ProcessAllDuplicates(DeletionAction::Delete);
+        ProcessAllDuplicates(DeletionAction::Delete);
+        break;
+    default:
+        lastRun = DeletionRunSummary();
+        break;
     }
-    return 0;
+    lastRun.mode = mode;
+    lastRun.selectedGroup.assign(selectedGroup);
+    return lastRun;
 }
 
-std::int32_t DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selectedName)
+void DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selectedName)
 {
-    if (selectedName.empty())
-        return -1;
     RunScope run(*this);
     const std::string name(selectedName);
+    lastRun.selectedGroup = name;
     DuplicateGroup* group = index.groups.Find(name);
-    if (group != nullptr) {
-        std::vector<std::size_t> released;
-        bool keptAny = false;
-        std::string path;
-        for (std::size_t j = 0; j < group->members.size(); ++j) {
-            const GroupMember member = group->members[j];
-            if (!member.IsChecked() || member.IsDeleted())
-                continue;
-            path.clear();
-            if (!AppendMemberPath(path, index.folders, *group, member))
-                continue;
-            if (lastRun.cancelled) {
-                keptAny = true; // checked and not reached
-                break;
-            }
-            if (IsOriginal(*group, member)) {
-                WriteLine(SkippingOriginalPrefix, path);
-                released.push_back(j);
-                continue;
-            }
-            std::uint64_t size = 0;
-            switch (TryDeleteMember(*group, member, path, size)) {
-            case FileOutcome::Deleted:
-                MarkDeleted(*group, j, size);
-                LowerCategoryTotals(index.categories, *group, size);
-                released.push_back(j);
-                break;
-            case FileOutcome::Missing:
-                // Gone is as good as deleted; a file that turns up at the path later was never scanned.
-                MarkDeleted(*group, j, 0);
-                LowerCategoryTotals(index.categories, *group, 0);
-                released.push_back(j);
-                break;
-            case FileOutcome::Failed:
-            case FileOutcome::SameAsOriginal:
-            case FileOutcome::OriginalMissing:
-            case FileOutcome::NotIdentical:
-                keptAny = true;
-                break;
-            }
-            ReportProgress(path);
-        }
-        FinishSelectedGroup(name, released, keptAny);
-    } else if (panes.groupList != nullptr) {
-        panes.groupList->RemoveSelectedRow();
+    if (group == nullptr) {
+        lastRun.selectedGroupGone = true;
+        return;
     }
-    if (panes.groupList != nullptr)
-        panes.groupList->Repaint();
-    if (panes.frame != nullptr)
-        panes.frame->PruneCategoryList();
-    return 0;
+    std::vector<std::size_t> released;
+    bool keptAny = false;
+    std::string path;
+    for (std::size_t j = 0; j < group->members.size(); ++j) {
+        const GroupMember member = group->members[j];
+        if (!member.IsChecked() || member.IsDeleted())
+            continue;
+        path.clear();
+        if (!AppendMemberPath(path, index.folders, *group, member))
+            continue;
+        if (lastRun.cancelled) {
+            keptAny = true; // checked and not reached
+            break;
+        }
+        if (IsOriginal(*group, member)) {
+            WriteLine(SkippingOriginalPrefix, path);
+            released.push_back(j);
+            continue;
+        }
+        std::uint64_t size = 0;
+        switch (TryDeleteMember(*group, member, path, size)) {
+        case FileOutcome::Deleted:
+            MarkMemberDeleted(*group, j, size);
+            LowerCategoryTotals(index.categories, *group, size);
+            released.push_back(j);
+            break;
+        case FileOutcome::Missing:
+            // Gone is as good as deleted; a file that turns up at the path later was never scanned.
+            MarkMemberDeleted(*group, j, 0);
+            LowerCategoryTotals(index.categories, *group, 0);
+            released.push_back(j);
+            break;
+        case FileOutcome::Failed:
+        case FileOutcome::SameAsOriginal:
+        case FileOutcome::OriginalMissing:
+        case FileOutcome::NotIdentical:
+            keptAny = true;
+            break;
+        }
+        ReportProgress(path);
+    }
+    FinishSelectedGroup(released, keptAny);
 }
 
 std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName)
 {
     const bool deleting = action == DeletionAction::Delete;
     std::optional<RunScope> run;
-    if (deleting)
+    if (deleting) {
         run.emplace(*this);
+        lastRun.selectedGroup.assign(selectedName);
+    }
     std::int64_t count = 0;
     std::string path;
     bool keptAny = false;
@@ -411,10 +440,10 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
             const FileOutcome outcome = TryDeleteMember(group, member, path, size);
             if (outcome == FileOutcome::Deleted || outcome == FileOutcome::Missing) {
                 ++count;
-                // The selected group's checks come down through the members view.
+                // The selected group's checks come down with its released members.
                 if (!selected && group.checkedCount > 0)
                     --group.checkedCount;
-                MarkDeleted(group, j, size);
+                MarkMemberDeleted(group, j, size);
                 LowerCategoryTotals(index.categories, group, size);
                 if (selected)
                     released.push_back(j);
@@ -425,23 +454,21 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
         }
         keptAny = keptAny || keptHere;
         if (selected && (count > 0 || keptHere))
-            FinishSelectedGroup(group.key, released, keptHere);
+            FinishSelectedGroup(released, keptHere);
     });
     if (!deleting)
         return ClampCount(count);
 
     keptAny = keptAny || lastRun.cancelled;
-    RemoveFinishedGroups();
-    if (panes.groupList != nullptr)
-        panes.groupList->Repaint();
-    if (panes.frame != nullptr) {
-        panes.frame->PruneCategoryList();
-        panes.frame->ClearCheckCounters();
-        // Files that stayed are still checked; their categories must go on counting them.
-        if (keptAny)
-            RecountCategoryCheckedCounts(index);
-    }
-    return ClampCount(count);
+    lastRun.groupRowsRefresh = true;
+    lastRun.checkCountersReset = true;
+    for (int i = 0; i < CategoryTableSize; ++i)
+        index.categories[i].checkedCount = 0;
+    // Files that stayed are still checked; their categories must go on counting them.
+    if (keptAny)
+        RecountCategoryCheckedCounts(index);
+    lastRun.processed = ClampCount(count);
+    return lastRun.processed;
 }
 
 std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
@@ -476,7 +503,7 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
             std::uint64_t size = 0;
             const FileOutcome outcome = TryDeleteMember(group, member, path, size);
             if (outcome == FileOutcome::Deleted || outcome == FileOutcome::Missing) {
-                MarkDeleted(group, j, size);
+                MarkMemberDeleted(group, j, size);
                 if (group.category >= 0 && group.category < CategoryTableSize) {
                     index.categories[group.category].duplicateCount = 0;
                     index.categories[group.category].duplicateSize = 0;
@@ -487,40 +514,10 @@ std::int32_t DeletionEngine::ProcessAllDuplicates(DeletionAction action)
         }
     });
 
-    RemoveFinishedGroups();
-    if (panes.membersView != nullptr)
-        panes.membersView->ClearMembers();
-    if (panes.groupList != nullptr)
-        panes.groupList->Repaint();
-    if (panes.frame != nullptr) {
-        panes.frame->PruneCategoryList();
-        // The totals claim that no duplicate is left; after a failure or a stop some are.
-        if (!lastRun.cancelled && lastRun.failed == 0 && lastRun.keptSafe == 0) {
-            panes.frame->ZeroScanTotals();
-            if (panes.membersView != nullptr)
-                panes.membersView->ShowScanTotals(0, 0, 0);
-        }
-    }
-    return ClampCount(count);
-}
-
-std::int32_t DeletionEngine::RemoveFinishedGroups()
-{
-    if (panes.groupList == nullptr)
-        return 0;
-    for (int row = panes.groupList->RowCount() - 1; row >= 0; --row) {
-        const std::string name = panes.groupList->RowName(row);
-        if (name.empty())
-            continue;
-        const DuplicateGroup* group = index.groups.Find(name);
-        if (group == nullptr)
-            continue;
-        const auto memberCount = static_cast<std::int64_t>(group->members.size());
-        // The group stays in the index with its deleted marks: its original is still on the disk and still
-        // counts in the totals, and the exports still list what was deleted.
-        if (group->deletedCount >= memberCount || group->deletedCount == memberCount - 1)
-            panes.groupList->RemoveRow(row);
-    }
-    panes.groupList->ResetSelections();
-    return 0;
+    lastRun.groupRowsRefresh = true;
+    lastRun.members = SelectedMembersChange::Clear;
+    // The totals claim that no duplicate is left; after a failure or a stop some are.
+    lastRun.noDuplicatesLeft = !lastRun.cancelled && lastRun.failed == 0 && lastRun.keptSafe == 0;
+    lastRun.processed = ClampCount(count);
+    return lastRun.processed;
 }

@@ -18,7 +18,9 @@ enum class DeletionMode : std::int32_t { SelectedGroup = 0, AllChecked = 1, AllD
 
 enum class DeletionAction : std::uint8_t { CountOnly, Delete };
 
-// The "Deleted" list of the output pane; each line becomes its first (top) entry.
+// Where the lines of a deleting run go, in the order they are written ("Deleting file: PATH", "Could not delete
+// file: PATH (REASON)", ...). A sink rather than a list in the run summary: a run over many files shows its lines
+// while it goes on, and a long run need not hold them all twice.
 class DeletedFilesLog
 {
 public:
@@ -26,88 +28,82 @@ public:
     virtual void InsertDeletedLine(const std::string& line) = 0;
 };
 
-// The group members view as the deletion sees it.
-class DeletionMembersView
-{
-public:
-    virtual ~DeletionMembersView() = default;
-    // Removes every row whose member is checked, unchecking it through UncheckMember (CheckMarks.h).
-    virtual void RemoveCheckedRows(std::string_view groupName) = 0;
-    // Lists the group again from the index and refreshes the selection badges.
-    virtual void ShowGroupMembers(std::string_view groupName) = 0;
-    virtual void ClearMembers() = 0;
-    virtual void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size) = 0;
-};
-
-// The group list of the duplicates pane: one row per group.
-class DeletionGroupList
-{
-public:
-    virtual ~DeletionGroupList() = default;
-    virtual int RowCount() const = 0;
-    // The name of the row's group, exactly the bytes of the index ("" for a row that shows no group). Never cut
-    // out of the row's text: a name may hold a line feed.
-    virtual std::string RowName(int row) const = 0;
-    virtual void RemoveRow(int row) = 0;
-    virtual void RemoveSelectedRow() = 0;
-    // Zero badge numbers on every row, then repaint.
-    virtual void ResetSelections() = 0;
-    virtual void Repaint() = 0;
-};
-
-// The main frame's part in a deletion.
-class DeletionFrame
-{
-public:
-    virtual ~DeletionFrame() = default;
-    // Removes the category rows for which CategoryHasUndeletedDuplicates is false; clears the members view when
-    // the selected category row was among them.
-    virtual void PruneCategoryList() = 0;
-    // Zero badges on every category row and checkedCount 0 in every category.
-    virtual void ClearCheckCounters() = 0;
-    // Every duplicate was deleted: the frame's scan totals and the properties pane's follow (no duplicate is left;
-    // the originals still are).
-    virtual void ZeroScanTotals() = 0;
-};
-
-// What a deletion writes to. A null pointer stands for a pane whose window does not exist: that step is left out,
-// the index and the counters are updated all the same. Without a frame no lines are written either.
-struct DeletionPanes {
-    DeletedFilesLog* log = nullptr;
-    DeletionMembersView* membersView = nullptr;
-    DeletionGroupList* groupList = nullptr;
-    DeletionFrame* frame = nullptr;
-};
-
 struct DeletionProgress {
     std::size_t filesDone = 0; // files the run has tried to delete so far
     std::string_view currentPath;
 };
-// Called after each file; returning false stops the run after that file. The index, the counters and the panes
-// are then tidied for what was done, as at a normal end.
+// Called after each file; returning false stops the run after that file. The index and the counters are then
+// tidied for what was done, as at a normal end.
 using DeletionProgressCallback = std::function<bool(const DeletionProgress&)>;
 
-// What the last deleting run did, for the command that started it.
+enum class DeletionRunStatus : std::uint8_t {
+    Ran,             // the run went through its files (some may have been kept or failed: see the counts)
+    NoGroupSelected, // no selected group was given: nothing was looked at
+};
+
+// What the view listing the selected group's members has to do after a run.
+enum class SelectedMembersChange : std::uint8_t {
+    None,
+    // Drop the rows of `releasedPositions` (the members dealt with; the engine has already unchecked them).
+    RemoveReleasedRows,
+    // Some checked members are still on the disk: list the group again so the rows show what is left.
+    ListAgain,
+    // The members list shows nothing any more.
+    Clear,
+};
+
+// What a deleting run did, for whoever shows the results: the figures and the rows follow from it.
 struct DeletionRunSummary {
+    DeletionMode mode = DeletionMode::SelectedGroup;
+    DeletionRunStatus status = DeletionRunStatus::Ran;
+    // Mode 0: 0. Mode 1: the checked duplicates deleted (or found gone). Mode 2: the duplicates left at the start.
+    std::int32_t processed = 0;
+
     std::size_t deleted = 0;  // files removed from the disk
     std::size_t failed = 0;   // files the system refused to remove
     std::size_t keptSafe = 0; // duplicates kept because they are the original or the original is missing
     std::size_t missing = 0;  // files already gone
     bool cancelled = false;
+    std::size_t linesWritten = 0; // lines given to the log (none without one)
+
+    // The group the run was given as selected, as the index names it.
+    std::string selectedGroup;
+    // The selected group is not in the index (any more): its row goes.
+    bool selectedGroupGone = false;
+    SelectedMembersChange members = SelectedMembersChange::None;
+    std::vector<std::size_t> releasedPositions;
+
+    // Groups whose last duplicate went in this run, in key order. Their rows leave the group list; the groups
+    // stay in the index with their deleted marks.
+    std::vector<std::string> finishedGroups;
+    // Modes 1 and 2: every row of a finished group (IsGroupFinished, whenever it finished) leaves the group list,
+    // and the group rows' badge numbers start from nothing.
+    bool groupRowsRefresh = false;
+    // Categories in which a member was marked deleted, ascending. Category rows without an undeleted duplicate
+    // left go (CategoryHasUndeletedDuplicates).
+    std::vector<std::int32_t> categoriesTouched;
+    // Mode 1: every category's checkedCount was set anew (0, or what stays checked on the disk): the category
+    // badges start from nothing.
+    bool checkCountersReset = false;
+    // Mode 2 went through without a failure, a kept file or a stop: no duplicate is left, only originals.
+    bool noDuplicatesLeft = false;
 };
 
-// Deletes duplicate files and keeps the index, the category counters and the panes in step. An original is never
-// removed, nor any file that is the original itself under another name (same device and inode, links followed),
-// nor a duplicate whose original can no longer be found as a regular file. Only the very file the scan saw is
-// removed: its folder must still be the scanned folder (reached without links below the root) and the file must
+// Whether a group's row belongs in the group list no more: all its duplicates are deleted.
+bool IsGroupFinished(const DuplicateGroup& group);
+
+// Deletes duplicate files, keeps the index and the category counters in step and says what it did in a run summary. An
+// original is never removed, nor any file that is the original itself under another name (same device and inode, links
+// followed), nor a duplicate whose original can no longer be found as a regular file. Only the very file the scan saw
+// is removed: its folder must still be the scanned folder (reached without links below the root) and the file must
 // still have the fingerprint the scan took; a member the scan met as a link is removed as a link, never its
 // target. Each removal's result is examined: a file that stays on the disk is never marked deleted. Interface
 // thread only, while no scan worker runs.
 class DeletionEngine
 {
 public:
-    // Without a remover the engine removes files from the real disk.
-    DeletionEngine(ScanIndex& index, DeletionPanes panes, platform::FileRemover* remover = nullptr);
+    // Without a remover the engine removes files from the real disk; without a log no lines are written.
+    explicit DeletionEngine(ScanIndex& index, DeletedFilesLog* log = nullptr, platform::FileRemover* remover = nullptr);
     ~DeletionEngine();
     DeletionEngine(const DeletionEngine&) = delete;
     DeletionEngine& operator=(const DeletionEngine&) = delete;
@@ -118,18 +114,12 @@ public:
     // every other one is kept with the line "Skipping file that differs from its original: PATH".
     void SetSafety(bool onlyIdenticalCopies, ContentVerdictCache* verdicts);
 
-    // `selectedName` is GetSelectedGroupName of the duplicates pane; "" when no group row is selected.
-    std::int32_t CountForDeletion(DeletionMode mode, std::string_view selectedName);
-    std::int32_t DeleteForMode(DeletionMode mode, std::string_view selectedName);
-    // Mode 0. -1 when no group is selected, else 0.
-    std::int32_t DeleteCheckedInSelectedGroup(std::string_view selectedName);
-    // Mode 1 and its count: the members counted or processed.
-    std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName);
-    // Mode 2 and its count: the number of duplicates not deleted when it starts.
-    std::int32_t ProcessAllDuplicates(DeletionAction action);
-    // Removes the rows of the group list whose groups have all their duplicates deleted; the groups stay in the
-    // index with their deleted marks. Returns 0.
-    std::int32_t RemoveFinishedGroups();
+    // What a run of `mode` would try to delete, for the confirmation. `selectedGroup` is the key of the selected
+    // group, "" when none is selected (then 0 for every mode).
+    std::int32_t CountForDeletion(DeletionMode mode, std::string_view selectedGroup);
+    // Deletes as `mode` says. Without a selected group nothing is done (status NoGroupSelected); a mode out of
+    // range does nothing either.
+    DeletionRunSummary Run(DeletionMode mode, std::string_view selectedGroup);
 
     const DeletionRunSummary& LastRun() const { return lastRun; }
 
@@ -181,10 +171,15 @@ private:
     std::int64_t CheckedDuplicatesIn(const DuplicateGroup& group) const;
     // After each file: false when the run is to stop.
     bool ReportProgress(std::string_view path);
-    void FinishSelectedGroup(std::string_view name, const std::vector<std::size_t>& released, bool keptAny);
+    void FinishSelectedGroup(const std::vector<std::size_t>& released, bool keptAny);
+    // Marks the member deleted and keeps the group's figures and the run's touched categories in step.
+    void MarkMemberDeleted(DuplicateGroup& group, std::size_t position, std::uint64_t size);
+    void DeleteCheckedInSelectedGroup(std::string_view selectedGroup);
+    std::int32_t ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedGroup);
+    std::int32_t ProcessAllDuplicates(DeletionAction action);
 
     ScanIndex& index;
-    DeletionPanes panes;
+    DeletedFilesLog* log;
     std::unique_ptr<platform::FileRemover> ownRemover;
     platform::FileRemover* remover;
     DeletionProgressCallback progress;

@@ -562,12 +562,6 @@ void FolderRegistry::Clear()
 // ---------------------------------------------------------------------------------------------------------------
 // ScanIndex
 
-ScanIndex& TheScanIndex()
-{
-    static ScanIndex index;
-    return index;
-}
-
 void ClearIndex(ScanIndex& index)
 {
     index.groups.Clear();

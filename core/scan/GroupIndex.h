@@ -326,15 +326,13 @@ private:
     std::vector<ScannedRootEntry> roots;
 };
 
-// The process-wide scan results: groups, folders and categories, guarded by `mutex` while scan workers run.
+// The results of a scan: groups, folders and categories, guarded by `mutex` while scan workers run.
 struct ScanIndex {
     GroupIndex groups;
     FolderRegistry folders;
     CategoryTable categories;
     std::mutex mutex;
 };
-
-ScanIndex& TheScanIndex();
 
 // Empties groups and folders (ids restart at 1) and resets the category table. Takes no lock: call it while no
 // worker runs.

@@ -16,7 +16,7 @@
 #include "chrome/COutlookBar.h"
 #include "chrome/CRibbonBar.h"
 #include "controls/CXtendedSplitterWnd.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
 #include "chrome/DesktopLauncher.h"
@@ -151,9 +151,7 @@ QDockWidget* MakeDock(const QString& caption, const QString& objectName, QDockWi
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), document(new COrlentaDoc(this)), iniFile(std::make_unique<CIniFile>(CIniFile::PathFromSettings())),
-      // FIXME: the category list, the members view and the scan page still read the process-wide index; once
-      // each is handed the index it shows, the session keeps one of its own and the process-wide one goes.
-      resultsSession(new ResultsSession(TheScanIndex(), this))
+      resultsSession(new ResultsSession(this))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(CommandSet::ApplicationIcon());

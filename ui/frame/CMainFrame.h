@@ -11,11 +11,13 @@
 #include <memory>
 
 class CIniFile;
-class ContentCheckCommand;
+class ContentCheckController;
+class ContentCheckProgressDialog;
 class ContentVerdictCache;
+class DeletionController;
+class DeletionDialogs;
 class ResultsSession;
 class SelectionRelay;
-class DeletionCommands;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
 class COrlentaDoc;
@@ -117,8 +119,9 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent)>;
     static void SetExportFileChooser(SaveFileChooser chooser);
 
-    // Counts, confirms and runs the three deletion commands; made on first use.
-    DeletionCommands* deletionCommands();
+    // Counts, confirms and runs the three deletion commands; made on first use. The dialogs answer its questions.
+    DeletionController* deletionCommands();
+    DeletionDialogs* deletionDialogs();
 
     // "Compare Contents" (CMainFrameContentCheck.cpp). The verdicts are the window's: the members view's
     // Content column, the export and a deletion that keeps only proven copies all read them.
@@ -129,7 +132,7 @@ public:
     // Starts comparing the members of the selected group or of every group with duplicates; false when
     // nothing was started (a run is going, or there is nothing to compare: the user is told).
     bool CompareContents(ContentScope scope);
-    ContentCheckCommand* contentCheckCommand() const { return contentCheck; }
+    ContentCheckController* contentCheckCommand() const { return contentCheck; }
     ContentVerdictCache& contentVerdicts() const;
 
     // How selections and results travel between the panes (SelectionRelay); the frame passes these on.
@@ -205,6 +208,10 @@ private:
     void WireDeletionCommands();
     void ApplyCheckCommand(int command);
     void UpdateDeleteSelectedCommand();
+    // After a deletion run: the rows follow its summary.
+    void ShowDeletionRun();
+    void ApplyDeletionSettings();
+    std::string SelectedGroupForDeletion();
     void WireContentCheck();
     void OnContentCheckFinished(bool cancelled);
     // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
@@ -248,10 +255,11 @@ private:
     CXtendedSplitterWnd* clientSplitter = nullptr;
     QPointer<CIterationsListFormView> membersWidget;
     QPointer<CIEDemoView> documentationBrowser;
-    class DeletionHost;
-    std::shared_ptr<DeletionHost> deletionHost; // shared: its type is complete only where it is made
-    DeletionCommands* deletion = nullptr;
-    ContentCheckCommand* contentCheck = nullptr;
+    struct DeletionParts;
+    std::shared_ptr<DeletionParts> deletionParts; // shared: its type is complete only where it is made
+    DeletionController* deletion = nullptr;
+    ContentCheckController* contentCheck = nullptr;
+    ContentCheckProgressDialog* contentCheckProgress = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

@@ -8,10 +8,9 @@
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
-#include "report/ContentCheckTasks.h"
-#include "report/ScanReport.h"
 #include "scan/GroupIndex.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
+#include "frame/ContentCheckProgressDialog.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -65,8 +64,10 @@ void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
 
 void CMainFrame::WireContentCheck()
 {
-    contentCheck = new ContentCheckCommand(this, contentVerdicts());
-    connect(contentCheck, &ContentCheckCommand::Finished, this, &CMainFrame::OnContentCheckFinished);
+    contentCheck = new ContentCheckController(session().index(), contentVerdicts(), this);
+    // The progress dialog goes before the results are shown.
+    contentCheckProgress = new ContentCheckProgressDialog(*contentCheck, this, this);
+    connect(contentCheck, &ContentCheckController::Finished, this, &CMainFrame::OnContentCheckFinished);
     if (CIterationsListFormView* view = membersView()) {
         ContentVerdictCache* cache = &contentVerdicts();
         view->SetContentLookup([cache](const std::string& original, const std::string& duplicate) {
@@ -93,27 +94,17 @@ bool CMainFrame::CompareContents(ContentScope scope)
 {
     if (scope == ContentScope::None || contentCheck->Running())
         return false;
-    ScanIndex& index = session().index();
-    std::vector<const DuplicateGroup*> groups;
-    if (scope == ContentScope::SelectedGroup) {
-        const std::string name = duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
-        if (const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name))
-            groups.push_back(group);
-    } else {
-        groups = CollectSharedGroups(index.groups).groups;
-    }
-    std::vector<ContentCheckTask> tasks = ContentCheckTasksFor(index, groups);
-    if (tasks.empty()) {
+    const std::string name = duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
+    const std::size_t files = contentCheck->Compare(
+        scope == ContentScope::SelectedGroup ? ContentCheckScope::SelectedGroup : ContentCheckScope::AllGroups, name);
+    if (files == 0) {
         QMessageBox::information(this, tr("Compare Contents"),
                                  tr("There are no duplicates to compare. Scan for duplicate files first."));
         return false;
     }
-    std::size_t files = 0;
-    for (const ContentCheckTask& task : tasks)
-        files += task.duplicates.size();
     if (outputWnd() != nullptr)
         outputWnd()->InsertMainLine(tr("Comparing the contents of %1 duplicate(s) with their originals...").arg(files));
-    return contentCheck->Start(std::move(tasks));
+    return true;
 }
 
 void CMainFrame::OnContentCheckFinished(bool cancelled)

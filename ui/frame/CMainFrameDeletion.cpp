@@ -1,9 +1,11 @@
-// The check-mark and deletion commands of the main frame: the frame lends the deletion engine its panes.
+// The check-mark and deletion commands of the main frame: the deletion controller runs them, the dialogs answer
+// its questions, and the frame shows each run's summary in its panes.
 
 #include "frame/CMainFrame.h"
 #include "session/ResultsSession.h"
 
-#include "frame/DeletionCommands.h"
+#include "controllers/DeletionController.h"
+#include "frame/DeletionDialogs.h"
 #include "frame/OutputPaneDeletedLog.h"
 #include "platform/TrashFileRemover.h"
 #include "settings/Settings.h"
@@ -17,136 +19,36 @@
 #include "chrome/CommandSet.h"
 
 #include <QAction>
-#include <QPointer>
+
+#include <algorithm>
 
 namespace
 {
 
-class MembersViewAdapter final : public DeletionMembersView
+constexpr auto RestartRowTitle = "Restart the Scan to Display Duplicate Files!";
+
+// The rows of the members the run dealt with; the engine has unchecked them already.
+void RemoveMemberRows(CIterationsListFormView& view, const std::vector<std::size_t>& positions)
 {
-public:
-    explicit MembersViewAdapter(CIterationsListFormView* view) : view(view) {}
-    void RemoveCheckedRows(std::string_view groupName) override
-    {
-        if (view)
-            view->RemoveCheckedRows(std::string(groupName));
+    MemberListModel* model = view.members();
+    const QList<QModelIndex> rows = model->MemberIndexes();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int position = it->data(static_cast<int>(MemberListModel::Role::MemberPosition)).toInt();
+        if (position >= 0 &&
+            std::find(positions.begin(), positions.end(), static_cast<std::size_t>(position)) != positions.end())
+            model->RemoveMemberRow(*it);
     }
-    void ShowGroupMembers(std::string_view groupName) override
-    {
-        if (!view)
-            return;
-        if (DuplicateGroup* group = TheScanIndex().groups.Find(groupName))
-            view->ShowGroupMembers(std::string(groupName), *group);
-        else
-            view->ClearMembers();
-    }
-    void ClearMembers() override
-    {
-        if (view)
-            view->ClearMembers();
-    }
-    void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size) override
-    {
-        if (view)
-            view->ShowScanTotals(originals, duplicates, size);
-    }
-
-private:
-    QPointer<CIterationsListFormView> view;
-};
-
-class GroupListAdapter final : public DeletionGroupList
-{
-public:
-    explicit GroupListAdapter(CListBoxCategories* list) : list(list) {}
-    int RowCount() const override { return list ? list->count() : 0; }
-    // The group's name as the index holds its bytes; the row's text shows it decoded, and cutting the name out of
-    // that text would go wrong for a name with a line feed.
-    std::string RowName(int row) const override { return list ? list->ItemFileName(row) : std::string(); }
-    void RemoveRow(int row) override
-    {
-        if (list)
-            list->RemoveRow(row);
-    }
-    void RemoveSelectedRow() override
-    {
-        if (list && list->CurrentSelection() >= 0)
-            list->RemoveRow(list->CurrentSelection());
-    }
-    void ResetSelections() override
-    {
-        if (list)
-            list->ResetSelections();
-    }
-    void Repaint() override
-    {
-        if (list)
-            list->viewport()->update();
-    }
-
-private:
-    QPointer<CListBoxCategories> list;
-};
+}
 
 } // namespace
 
-// The frame as the deletion commands see it.
-class CMainFrame::DeletionHost final : public DeletionCommandHost, public DeletionFrame
-{
-public:
-    explicit DeletionHost(CMainFrame& frame)
-        : frame(frame), log(frame.outputWnd()), membersView(frame.membersView()),
-          groupList(frame.duplicatesWnd() != nullptr ? frame.duplicatesWnd()->groupList() : nullptr)
-    {
-    }
+// What the deletion commands keep between runs: the "Deleted" tab's log, the dialogs and the Trash.
+struct CMainFrame::DeletionParts {
+    explicit DeletionParts(CMainFrame& frame) : log(frame.outputWnd()), dialogs(&frame) {}
 
-    ScanIndex& Index() override { return frame.session().index(); }
-    std::string SelectedGroupName() override
-    {
-        return frame.duplicatesWnd() != nullptr ? frame.duplicatesWnd()->GetSelectedGroupName() : std::string();
-    }
-    DeletionPanes Panes() override
-    {
-        DeletionPanes panes;
-        panes.log = &log;
-        panes.membersView = frame.membersView() != nullptr ? &membersView : nullptr;
-        panes.groupList = frame.duplicatesWnd() != nullptr ? &groupList : nullptr;
-        panes.frame = this;
-        return panes;
-    }
-    QWidget* DialogParent() override { return &frame; }
-    void AddRestartRow() override
-    {
-        if (frame.categoryList() != nullptr)
-            frame.categoryList()->AddItem(-1, QString::fromLatin1(DeletionCommands::RestartRowTitle),
-                                          QStringLiteral(".tmp"), QString(), QString());
-    }
-    void RunAddFolders() override { frame.RunScanSheet(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS); }
-
-    // The two safety settings, read anew for every command: General Options may have changed them.
-    void ApplySettings(DeletionCommands& commands)
-    {
-        commands.SetSafety(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0, &frame.contentVerdicts());
-        const bool toTrash = ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0;
-        if (toTrash != trashing) {
-            commands.SetFileRemover(toTrash ? &trash : nullptr);
-            trashing = toTrash;
-        }
-    }
-
-    void PruneCategoryList() override { frame.PruneCategoryList(); }
-    void ClearCheckCounters() override { frame.ClearCheckCounters(); }
-    // Zeros would hide the originals that are still on the disk: the totals are derived from the index instead,
-    // and again when the command ends.
-    void ZeroScanTotals() override { frame.ShowFiguresAfterDeletion(); }
-
-private:
-    CMainFrame& frame;
     OutputPaneDeletedLog log;
-    MembersViewAdapter membersView;
-    GroupListAdapter groupList;
+    DeletionDialogs dialogs;
     platform::TrashFileRemover trash;
-    bool trashing = false;
 };
 
 void CMainFrame::WireDeletionCommands()
@@ -161,16 +63,82 @@ void CMainFrame::WireDeletionCommands()
     UpdateDeleteSelectedCommand();
 }
 
-DeletionCommands* CMainFrame::deletionCommands()
+DeletionController* CMainFrame::deletionCommands()
 {
     if (!deletion) {
-        deletionHost = std::make_shared<DeletionHost>(*this);
-        deletion = new DeletionCommands(*deletionHost, this);
-        // After a deletion the figures, the badges and the command's own state follow what is left.
-        connect(deletion, &DeletionCommands::DeletionFinished, this, &CMainFrame::ShowFiguresAfterDeletion);
-        connect(deletion, &DeletionCommands::DeletionFinished, this, &CMainFrame::UpdateDeleteSelectedCommand);
+        deletionParts = std::make_shared<DeletionParts>(*this);
+        deletion = new DeletionController(session().index(), contentVerdicts(), deletionParts->dialogs, this);
+        deletion->SetLog(&deletionParts->log);
+        // After a deletion the rows, the figures, the badges and the command's own state follow what is left.
+        connect(deletion, &DeletionController::DeletionFinished, this, &CMainFrame::ShowDeletionRun);
+        connect(deletion, &DeletionController::DeletionFinished, this, &CMainFrame::ShowFiguresAfterDeletion);
+        connect(deletion, &DeletionController::DeletionFinished, this, &CMainFrame::UpdateDeleteSelectedCommand);
+        connect(deletion, &DeletionController::RestartRowWanted, this, [this] {
+            if (categoryList() != nullptr)
+                categoryList()->AddItem(-1, QString::fromLatin1(RestartRowTitle), QStringLiteral(".tmp"), QString(),
+                                        QString());
+        });
+        connect(deletion, &DeletionController::NewScanWanted, this,
+                [this] { RunScanSheet(IDC_BUTTON_ADD_ADDITIONAL_FOLDERS); });
     }
     return deletion;
+}
+
+DeletionDialogs* CMainFrame::deletionDialogs()
+{
+    deletionCommands();
+    return &deletionParts->dialogs;
+}
+
+void CMainFrame::ShowDeletionRun()
+{
+    const DeletionRunSummary& run = deletion->LastRun();
+    if (run.status != DeletionRunStatus::Ran)
+        return;
+    ScanIndex& index = session().index();
+    if (CIterationsListFormView* view = membersView()) {
+        switch (run.members) {
+        case SelectedMembersChange::None:
+            break;
+        case SelectedMembersChange::RemoveReleasedRows:
+            RemoveMemberRows(*view, run.releasedPositions);
+            break;
+        case SelectedMembersChange::ListAgain:
+            if (DuplicateGroup* group = index.groups.Find(run.selectedGroup))
+                view->ShowGroupMembers(run.selectedGroup, *group);
+            else
+                view->ClearMembers();
+            break;
+        case SelectedMembersChange::Clear:
+            view->ClearMembers();
+            break;
+        }
+    }
+    if (CListBoxCategories* groups = duplicatesWnd() != nullptr ? duplicatesWnd()->groupList() : nullptr) {
+        if (run.selectedGroupGone && groups->CurrentSelection() >= 0)
+            groups->RemoveRow(groups->CurrentSelection());
+        if (run.groupRowsRefresh) {
+            // The groups stay in the index with their deleted marks: their originals are still on the disk and
+            // still count in the totals, and the exports still list what was deleted.
+            for (int row = groups->count() - 1; row >= 0; --row) {
+                const std::string name = groups->ItemFileName(row);
+                const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name);
+                if (group != nullptr && IsGroupFinished(*group))
+                    groups->RemoveRow(row);
+            }
+            groups->ResetSelections();
+        }
+        groups->viewport()->update();
+    }
+    PruneCategoryList();
+    if (run.checkCountersReset && categoryList() != nullptr)
+        categoryList()->ResetSelections();
+    if (run.noDuplicatesLeft) {
+        // Zeros would hide the originals that are still on the disk: the totals are derived from the index.
+        ShowFiguresAfterDeletion();
+        if (CIterationsListFormView* view = membersView())
+            view->ShowScanTotals(0, 0, 0);
+    }
 }
 
 void CMainFrame::UpdateDeleteSelectedCommand()
@@ -178,28 +146,38 @@ void CMainFrame::UpdateDeleteSelectedCommand()
     if (commandSet == nullptr)
         return;
     if (QAction* action = commandSet->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES))
-        action->setEnabled(deletionCommands()->DeleteSelectedEnabled());
+        action->setEnabled(deletionCommands()->DeleteSelectedEnabled(SelectedGroupForDeletion()));
+}
+
+// The two safety settings, read anew for every command: General Options may have changed them.
+void CMainFrame::ApplyDeletionSettings()
+{
+    DeletionController* commands = deletionCommands();
+    commands->SetOnlyIdenticalCopies(ReadSetting(QStringLiteral("DeleteOnlyIdenticalCopies"), 0) != 0);
+    commands->SetFileRemover(ReadSetting(QStringLiteral("MoveToTrash"), 0) != 0 ? &deletionParts->trash : nullptr);
+}
+
+std::string CMainFrame::SelectedGroupForDeletion()
+{
+    return duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
 }
 
 void CMainFrame::OnDeleteSelected()
 {
-    DeletionCommands* commands = deletionCommands();
-    deletionHost->ApplySettings(*commands);
-    commands->DeleteSelected();
+    ApplyDeletionSettings();
+    deletionCommands()->DeleteSelected(SelectedGroupForDeletion());
 }
 
 void CMainFrame::OnDeleteAllSelected()
 {
-    DeletionCommands* commands = deletionCommands();
-    deletionHost->ApplySettings(*commands);
-    commands->DeleteAllSelected();
+    ApplyDeletionSettings();
+    deletionCommands()->DeleteAllSelected(SelectedGroupForDeletion());
 }
 
 void CMainFrame::OnDeleteAllDuplicates()
 {
-    DeletionCommands* commands = deletionCommands();
-    deletionHost->ApplySettings(*commands);
-    commands->DeleteAllDuplicates();
+    ApplyDeletionSettings();
+    deletionCommands()->DeleteAllDuplicates(SelectedGroupForDeletion());
 }
 
 // Each box is set through the members view's model, so every change that really happens goes through the

@@ -3,9 +3,8 @@
 #include "frame/CMainFrame.h"
 #include "session/ResultsSession.h"
 
+#include "controllers/ExportController.h"
 #include "panes/COutputWnd.h"
-#include "report/ContentCheckTasks.h"
-#include "report/ResultsExport.h"
 #include "scan/GroupIndex.h"
 
 #include <QFile>
@@ -37,22 +36,16 @@ void CMainFrame::OnExportResults()
                                                               "Web pages (*.html *.htm)"));
     if (path.isEmpty())
         return;
-    const std::string bytes = QFile::encodeName(path).toStdString();
-    const std::optional<ExportFormat> format = ExportFormatForFileName(bytes);
-    if (!format) {
+    const ExportOutcome outcome =
+        ExportController(session().index(), contentVerdicts()).Export(QFile::encodeName(path).toStdString());
+    if (outcome.status == ExportStatus::UnknownFormat) {
         QMessageBox::warning(this, tr("Export Results"),
                              tr("Choose a file name that ends in .csv, .json or .html: the ending decides the "
                                 "format.\n%1").arg(path));
         return;
     }
-    // What "Compare Contents" found goes along, as far as it still holds for the files as they are now.
-    const ContentVerdictCache& verdicts = contentVerdicts();
-    const std::string error =
-        ExportResults(bytes, *format, session().index(), [this, &verdicts](const DuplicateGroup& group, std::size_t i) {
-            return KnownContentState(session().index(), verdicts, group, i);
-        });
-    if (!error.empty()) {
-        QMessageBox::warning(this, tr("Export Results"), QFile::decodeName(QByteArray::fromStdString(error)));
+    if (outcome.status == ExportStatus::Failed) {
+        QMessageBox::warning(this, tr("Export Results"), QFile::decodeName(QByteArray::fromStdString(outcome.error)));
         return;
     }
     if (outputWnd() != nullptr)

@@ -19,7 +19,7 @@
 #include "dialogs/CPropertySheetScan.h"
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "dialogs/CProductTourDlg.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -156,7 +156,7 @@ QStringList SnapshotDialogNames()
 
 void ShowScanOfFolder(CMainFrame& frame, const QString& folder)
 {
-    ScanFoldersDirectly({QFile::encodeName(folder).toStdString()});
+    ScanFoldersDirectly(frame.session().index(), {QFile::encodeName(folder).toStdString()});
     const ScanSummary summary = ComputeScanSummary(frame.session().index().groups);
     frame.StoreScanTotals(static_cast<qint64>(summary.groups), static_cast<qint64>(summary.duplicates),
                           summary.originalBytes, summary.allBytes);
@@ -233,7 +233,7 @@ int RunSnapshotCommand(const QString& path, const QSize& size, int look, const Q
         if (compareContents && frame.session().scanTotals().duplicates > 0 &&
             frame.CompareContents(CMainFrame::ContentScope::AllGroups)) {
             QEventLoop wait;
-            QObject::connect(frame.contentCheckCommand(), &ContentCheckCommand::Finished, &wait, &QEventLoop::quit);
+            QObject::connect(frame.contentCheckCommand(), &ContentCheckController::Finished, &wait, &QEventLoop::quit);
             wait.exec();
         }
         SettleEvents();

@@ -48,9 +48,9 @@ TEST(CheckMarksTest, CheckAllTakesTheOriginalTooButDeletionSkipsIt)
     EXPECT_EQ(CountersOf(t, "photo.jpg"), (Counters{3, 1, 3, 1}));
     EXPECT_EQ(BadgeNumbersOf(t.index, t.Group("photo.jpg")), (SelectionBadgeNumbers{3, 3, 1, 1}));
 
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 2); // the original is not counted
-    engine.DeleteForMode(DeletionMode::SelectedGroup, "photo.jpg");
+    t.Delete(engine, DeletionMode::SelectedGroup, "photo.jpg");
     EXPECT_EQ(engine.LastRun().deleted, 2u);
     EXPECT_TRUE(deletion_test::Exists(t.PathOf("a", "photo.jpg")));
     EXPECT_EQ(CountersOf(t, "photo.jpg"), (Counters{0, 0, 0, 0}));

@@ -35,7 +35,7 @@ TEST(DeletionEngineTest, CountsOfTheThreeModes)
     t.Check("photo.jpg", "a"); // the original
     t.Check("photo.jpg", "b");
     t.Check("song.mp3", "b");
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
     // The confirmation names what a run would delete: a checked original is only skipped.
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::SelectedGroup, "photo.jpg"), 1);
@@ -46,9 +46,9 @@ TEST(DeletionEngineTest, CountsOfTheThreeModes)
     for (const DeletionMode mode :
          {DeletionMode::SelectedGroup, DeletionMode::AllChecked, DeletionMode::AllDuplicates}) {
         EXPECT_EQ(engine.CountForDeletion(mode, ""), 0);
-        EXPECT_EQ(engine.DeleteForMode(mode, ""), 0);
+        EXPECT_EQ(t.Delete(engine, mode, "").processed, 0);
     }
-    EXPECT_EQ(engine.DeleteCheckedInSelectedGroup(""), -1);
+    EXPECT_EQ(engine.Run(DeletionMode::SelectedGroup, "").status, DeletionRunStatus::NoGroupSelected);
     EXPECT_TRUE(t.log.Lines().empty());
     EXPECT_EQ(FilesUnder(t.Root()).size(), 8u);
 }
@@ -62,9 +62,9 @@ TEST(DeletionEngineTest, SelectedGroupDeletesCheckedDuplicatesAndSkipsTheOrigina
     t.Check("photo.jpg", "b");
     t.Check("song.mp3", "b"); // another group: untouched by mode 0
     const auto before = t.index.categories[Graphics];
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName()), 0);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::SelectedGroup, t.SelectedName()).processed, 0);
 
     EXPECT_EQ(t.log.Lines(),
               (std::vector<std::string>{"Deleting file: " + t.PathOf("b", "photo.jpg"),
@@ -103,8 +103,8 @@ TEST(DeletionEngineTest, SelectedGroupNoLongerInTheIndexLosesItsRow)
     MakeGallery(t);
     t.ShowCategory(Graphics, "photo.jpg");
     t.index.groups.Erase("photo.jpg");
-    DeletionEngine engine(t.index, t.Panes());
-    EXPECT_EQ(engine.DeleteCheckedInSelectedGroup("photo.jpg"), 0);
+    DeletionEngine engine(t.index, &t.log);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::SelectedGroup, "photo.jpg").processed, 0);
     EXPECT_TRUE(t.groupList.rows.empty());
     EXPECT_EQ(t.frame.prunes, 1);
     EXPECT_EQ(FilesUnder(t.Root()).size(), 8u);
@@ -122,9 +122,9 @@ TEST(DeletionEngineTest, MissingDuplicateIsMarkedDeletedByEveryMode)
         ASSERT_EQ(::unlink(t.PathOf("b", "photo.jpg").c_str()), 0);
         const std::int32_t countBefore = t.index.categories[Graphics].duplicateCount;
         const std::uint64_t sizeBefore = t.index.categories[Graphics].duplicateSize;
-        DeletionEngine engine(t.index, t.Panes());
+        DeletionEngine engine(t.index, &t.log);
 
-        const std::int32_t result = engine.DeleteForMode(mode, t.SelectedName());
+        const std::int32_t result = t.Delete(engine, mode, t.SelectedName()).processed;
 
         EXPECT_TRUE(t.log.Lines().empty());
         const DuplicateGroup& group = t.Group("photo.jpg");
@@ -145,9 +145,9 @@ TEST(DeletionEngineTest, AllCheckedDeletesAcrossGroupsAndRemovesFinishedGroups)
     t.Check("photo.jpg", "b");
     t.Check("song.mp3", "b");
     t.Check("notes.txt", "a"); // an original only
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName()), 2);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllChecked, t.SelectedName()).processed, 2);
 
     EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
     EXPECT_FALSE(Exists(t.PathOf("b", "song.mp3")));
@@ -183,8 +183,8 @@ TEST(DeletionEngineTest, AGroupOfTwoWhoseDuplicateIsDeletedLeavesTheListInModesO
         t.FinishScan();
         t.ShowCategory(Graphics, "pair.jpg");
         t.Check("pair.jpg", "b");
-        DeletionEngine engine(t.index, t.Panes());
-        engine.DeleteForMode(mode, t.SelectedName());
+        DeletionEngine engine(t.index, &t.log);
+        t.Delete(engine, mode, t.SelectedName());
         EXPECT_FALSE(Exists(t.PathOf("b", "pair.jpg")));
         const bool stays = mode == DeletionMode::SelectedGroup;
         EXPECT_EQ(t.groupList.rows.size(), stays ? 1u : 0u);
@@ -205,11 +205,11 @@ TEST(DeletionEngineTest, AFinishedGroupIsLeftAloneByALaterRun)
     t.FinishScan();
     t.ShowCategory(Graphics, "pair.jpg");
     t.Check("pair.jpg", "b");
-    DeletionEngine engine(t.index, t.Panes());
-    engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName());
+    DeletionEngine engine(t.index, &t.log);
+    t.Delete(engine, DeletionMode::AllChecked, t.SelectedName());
     const std::size_t lines = t.log.Count();
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "pair.jpg"), 0);
-    EXPECT_EQ(engine.ProcessAllDuplicates(DeletionAction::Delete), 0);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllDuplicates, "pair.jpg").processed, 0);
     EXPECT_EQ(t.log.Count(), lines);
     EXPECT_TRUE(Exists(t.PathOf("a", "pair.jpg")));
 }
@@ -219,9 +219,9 @@ TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
     ScannedTree t;
     MakeGallery(t);
     t.ShowCategory(Graphics, "photo.jpg");
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName()), 4);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllDuplicates, t.SelectedName()).processed, 4);
 
     const auto left = FilesUnder(t.Root());
     EXPECT_EQ(left.size(), 4u);
@@ -244,13 +244,13 @@ TEST(DeletionEngineTest, AllDuplicatesDeletesEveryDuplicateAndZeroesTotals)
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllDuplicates, "x"), 0);
 }
 
-TEST(DeletionEngineTest, WithoutFrameNoLinesAreWrittenButTheIndexIsKept)
+TEST(DeletionEngineTest, WithoutLogNoLinesAreWrittenButTheIndexIsKept)
 {
     ScannedTree t;
     MakeGallery(t);
     t.Check("photo.jpg", "b");
-    DeletionEngine engine(t.index, DeletionPanes{&t.log, nullptr, nullptr, nullptr});
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, "photo.jpg"), 1);
+    DeletionEngine engine(t.index);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllChecked, "photo.jpg").processed, 1);
     EXPECT_TRUE(t.log.Lines().empty());
     EXPECT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
     EXPECT_EQ(t.Group("photo.jpg").deletedCount, 1);
@@ -268,8 +268,7 @@ TEST(DeletionEngineTest, RemoveFinishedGroupsFollowsTheRows)
     t.groupList.rows.push_back("");
     t.Group("photo.jpg").deletedCount = 1; // one of two duplicates: not finished
     t.Group("view.jpg").deletedCount = 1;  // finished
-    DeletionEngine engine(t.index, t.Panes());
-    EXPECT_EQ(engine.RemoveFinishedGroups(), 0);
+    t.RemoveFinishedRows();
     EXPECT_EQ(t.groupList.rows.size(), 3u);
     // Its row goes; the group stays in the index, its original still counted.
     EXPECT_NE(t.index.groups.Find("view.jpg"), nullptr);
@@ -284,13 +283,13 @@ TEST(DeletionEngineTest, AllDuplicatesLeavesAFileThatAppearedWhereOneWasDeleted)
     MakeGallery(t);
     t.ShowCategory(Graphics, "photo.jpg");
     t.Check("photo.jpg", "b");
-    DeletionEngine engine(t.index, t.Panes());
-    engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName());
+    DeletionEngine engine(t.index, &t.log);
+    t.Delete(engine, DeletionMode::SelectedGroup, t.SelectedName());
     ASSERT_FALSE(Exists(t.PathOf("b", "photo.jpg")));
     // A new file under the deleted one's name was never seen by a scan: it is not a duplicate to delete.
     testing_tree::Folder(::open(t.FolderKey("b").c_str(), O_RDONLY | O_DIRECTORY)).WriteFile("photo.jpg", "new");
 
-    engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName());
+    t.Delete(engine, DeletionMode::AllDuplicates, t.SelectedName());
 
     EXPECT_TRUE(Exists(t.PathOf("b", "photo.jpg")));
     EXPECT_FALSE(Exists(t.PathOf("c", "photo.jpg")));

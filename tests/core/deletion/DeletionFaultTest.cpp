@@ -397,9 +397,9 @@ TEST(DeletionFaultTest, FaultsLoseNothingInAnyMode)
             const auto before = FilesUnder(t.Root());
             const auto groups = SnapshotGroups(t);
             const CategoryTable categoriesBefore = t.index.categories;
-            DeletionEngine engine(t.index, t.Panes(), &remover);
+            DeletionEngine engine(t.index, &t.log, &remover);
 
-            engine.DeleteForMode(mode, t.SelectedName());
+            t.Delete(engine, mode, t.SelectedName());
 
             ExpectNothingLost(t, mode, before, groups, categoriesBefore);
             const std::size_t victimPosition = setup->victimPath == t.PathOf("b", "photo.jpg") ? 1 : 3;
@@ -458,9 +458,9 @@ TEST(DeletionFaultTest, AwkwardNamesAreRemovedByTheirExactBytes)
     t.FinishScan();
     t.ShowCategory(Graphics, names[0]);
     const auto before = FilesUnder(t.Root());
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName()), 6);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllDuplicates, t.SelectedName()).processed, 6);
 
     const auto after = FilesUnder(t.Root());
     EXPECT_EQ(after.size(), before.size() - 6);
@@ -498,9 +498,9 @@ TEST(DeletionFaultTest, PathsLongerThanPathMaxAreRemovedOrRefusedWhole)
     t.IndexFile(impossible, "toolong.jpg", 1);
     t.FinishScan();
     t.ShowCategory(Graphics, "deep.jpg");
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
 
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllDuplicates, t.SelectedName()), 2);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllDuplicates, t.SelectedName()).processed, 2);
 
     EXPECT_TRUE(t.log.Has("Deleting file: " + deepKey + "deep.jpg"));
     // No scan could have seen that folder, so it has no identity to be found again by.
@@ -539,12 +539,12 @@ TEST(DeletionFaultTest, AHundredThousandCheckedMembers)
     }
     t.FinishScan();
     t.ShowCategory(7, "f0.txt");
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
     std::size_t reports = 0;
     engine.SetProgressCallback([&reports](const DeletionProgress&) { return ++reports, true; });
 
     EXPECT_EQ(engine.CountForDeletion(DeletionMode::AllChecked, t.SelectedName()), Groups); // originals not counted
-    EXPECT_EQ(engine.DeleteForMode(DeletionMode::AllChecked, t.SelectedName()), Groups);
+    EXPECT_EQ(t.Delete(engine, DeletionMode::AllChecked, t.SelectedName()).processed, Groups);
 
     EXPECT_EQ(reports, static_cast<std::size_t>(Groups));
     EXPECT_EQ(engine.LastRun().deleted, static_cast<std::size_t>(Groups));
@@ -579,7 +579,7 @@ TEST(DeletionFaultTest, CancelStopsAfterTheCurrentFileWithEverythingConsistent)
         const auto before = FilesUnder(t.Root());
         const auto groups = SnapshotGroups(t);
         const CategoryTable categoriesBefore = t.index.categories;
-        DeletionEngine engine(t.index, t.Panes());
+        DeletionEngine engine(t.index, &t.log);
         std::vector<std::string> seen;
         engine.SetProgressCallback([&seen](const DeletionProgress& progress) {
             seen.emplace_back(progress.currentPath);
@@ -587,7 +587,7 @@ TEST(DeletionFaultTest, CancelStopsAfterTheCurrentFileWithEverythingConsistent)
             return seen.size() < 2;
         });
 
-        engine.DeleteForMode(mode, t.SelectedName());
+        t.Delete(engine, mode, t.SelectedName());
 
         EXPECT_TRUE(engine.LastRun().cancelled);
         EXPECT_EQ(seen.size(), 2u);

@@ -1,8 +1,8 @@
 #pragma once
 
 // A scanned fixture for deletion tests: real files in a temporary tree, an index built over them as a scan
-// would (the first file added to a group is its oldest, so it is the original), and panes that record what the
-// engine does with them.
+// would (the first file added to a group is its oldest, so it is the original), and panes that show a run's
+// summary as the window does and record what they were told.
 
 #include "tests/core/platform/TempTree.h"
 #include "ScannedFolderAt.h"
@@ -75,12 +75,12 @@ private:
 
 // Behaves like the members view: lists present members, marks the original's position, removes checked rows
 // through the shared check bookkeeping.
-class FakeMembersView : public DeletionMembersView
+class FakeMembersView
 {
 public:
     explicit FakeMembersView(ScanIndex& index) : index(index) {}
 
-    void ShowGroupMembers(std::string_view groupName) override
+    void ShowGroupMembers(std::string_view groupName)
     {
         ++listings;
         name = std::string(groupName);
@@ -96,26 +96,21 @@ public:
             }
         }
     }
-    void RemoveCheckedRows(std::string_view groupName) override
+    // The engine has unchecked them already.
+    void RemoveReleasedRows(const std::vector<std::size_t>& positions)
     {
         ++removeCheckedCalls;
-        const std::string groupKey(groupName);
-        DuplicateGroup* group = index.groups.Find(groupKey);
-        for (std::size_t i = rows.size(); i-- > 0;) {
-            if (group != nullptr && group->members[rows[i]].IsChecked()) {
-                const std::size_t position = rows[i];
-                rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-                UncheckMember(index, groupKey, position);
-            }
-        }
+        std::erase_if(rows, [&](std::size_t position) {
+            return std::find(positions.begin(), positions.end(), position) != positions.end();
+        });
     }
-    void ClearMembers() override
+    void ClearMembers()
     {
         ++clears;
         rows.clear();
         name.clear();
     }
-    void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size) override
+    void ShowScanTotals(std::int32_t originals, std::int32_t duplicates, std::uint64_t size)
     {
         totals = {originals, duplicates, static_cast<std::int64_t>(size)};
     }
@@ -127,12 +122,12 @@ public:
     std::vector<std::int64_t> totals;
 };
 
-class FakeGroupList : public DeletionGroupList
+class FakeGroupList
 {
 public:
-    int RowCount() const override { return static_cast<int>(rows.size()); }
-    std::string RowName(int row) const override { return rows[static_cast<std::size_t>(row)]; }
-    void RemoveRow(int row) override
+    int RowCount() const { return static_cast<int>(rows.size()); }
+    std::string RowName(int row) const { return rows[static_cast<std::size_t>(row)]; }
+    void RemoveRow(int row)
     {
         rows.erase(rows.begin() + row);
         if (selected == row)
@@ -140,13 +135,13 @@ public:
         else if (selected > row)
             --selected;
     }
-    void RemoveSelectedRow() override
+    void RemoveSelectedRow()
     {
         if (selected >= 0)
             RemoveRow(selected);
     }
-    void ResetSelections() override { ++resets; }
-    void Repaint() override { ++repaints; }
+    void ResetSelections() { ++resets; }
+    void Repaint() { ++repaints; }
 
     std::optional<std::string_view> SelectedText() const
     {
@@ -160,11 +155,11 @@ public:
     int resets = 0, repaints = 0;
 };
 
-class FakeFrame : public DeletionFrame
+class FakeFrame
 {
 public:
     explicit FakeFrame(ScanIndex& index) : index(index) {}
-    void PruneCategoryList() override
+    void PruneCategoryList()
     {
         ++prunes;
         prunedKeep.clear();
@@ -173,13 +168,9 @@ public:
                 prunedKeep.insert(c);
         }
     }
-    void ClearCheckCounters() override
-    {
-        ++clearChecks;
-        for (int c = 0; c < CategoryTableSize; ++c)
-            index.categories[c].checkedCount = 0;
-    }
-    void ZeroScanTotals() override { ++zeroTotals; }
+    // The category badges start from nothing; the engine has set the counters in the index.
+    void ClearCheckCounters() { ++clearChecks; }
+    void ZeroScanTotals() { ++zeroTotals; }
 
     ScanIndex& index;
     std::set<int> prunedKeep;
@@ -331,7 +322,57 @@ public:
         FAIL() << "no member " << relativeFolder << name;
     }
 
-    DeletionPanes Panes() { return DeletionPanes{&log, &view, &groupList, &frame}; }
+    // Runs the engine and shows its summary in the panes.
+    DeletionRunSummary Delete(DeletionEngine& engine, DeletionMode mode, std::string_view selectedGroup)
+    {
+        DeletionRunSummary summary = engine.Run(mode, selectedGroup);
+        Show(summary);
+        return summary;
+    }
+
+    // What the window does with a run's summary.
+    void Show(const DeletionRunSummary& summary)
+    {
+        if (summary.status != DeletionRunStatus::Ran)
+            return;
+        switch (summary.members) {
+        case SelectedMembersChange::None:
+            break;
+        case SelectedMembersChange::RemoveReleasedRows:
+            view.RemoveReleasedRows(summary.releasedPositions);
+            break;
+        case SelectedMembersChange::ListAgain:
+            view.ShowGroupMembers(summary.selectedGroup);
+            break;
+        case SelectedMembersChange::Clear:
+            view.ClearMembers();
+            break;
+        }
+        if (summary.selectedGroupGone)
+            groupList.RemoveSelectedRow();
+        if (summary.groupRowsRefresh)
+            RemoveFinishedRows();
+        groupList.Repaint();
+        frame.PruneCategoryList();
+        if (summary.checkCountersReset)
+            frame.ClearCheckCounters();
+        if (summary.noDuplicatesLeft) {
+            frame.ZeroScanTotals();
+            view.ShowScanTotals(0, 0, 0);
+        }
+    }
+
+    // Drops the rows of finished groups; the groups stay in the index with their deleted marks.
+    void RemoveFinishedRows()
+    {
+        for (int row = groupList.RowCount() - 1; row >= 0; --row) {
+            const std::string name = groupList.RowName(row);
+            const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name);
+            if (group != nullptr && IsGroupFinished(*group))
+                groupList.RemoveRow(row);
+        }
+        groupList.ResetSelections();
+    }
 
     DuplicateGroup& Group(const std::string& name) { return *index.groups.Find(name); }
 

@@ -48,8 +48,8 @@ void DeleteEveryDuplicate(ScannedTree& t, DeletionMode mode, platform::FileRemov
         if (t.index.groups.Find(name) == nullptr)
             continue;
         t.ShowCategory(t.Group(name).category, name);
-        DeletionEngine engine(t.index, t.Panes(), &remover);
-        engine.DeleteForMode(mode, name);
+        DeletionEngine engine(t.index, &t.log, &remover);
+        t.Delete(engine, mode, name);
         if (mode != DeletionMode::SelectedGroup)
             break;
     }
@@ -206,18 +206,18 @@ TEST(DeletionSafetyTest, ATrashRemoverKeptAcrossRunsActsOnTheFolderOfThisRun)
         Shell("mv '" + base + "R/a/x.txt' '" + base + "x.away'");
         {
             t.ShowCategory(t.Group("x.txt").category, "x.txt");
-            DeletionEngine engine(t.index, t.Panes(), &trash);
+            DeletionEngine engine(t.index, &t.log, &trash);
             engine.SetSafety(onlyIdentical, &verdicts);
-            engine.DeleteForMode(DeletionMode::AllDuplicates, "x.txt");
+            t.Delete(engine, DeletionMode::AllDuplicates, "x.txt");
         }
         EXPECT_FALSE(Exists(base + "R/b/y.txt"));
         // Back, and R/b swapped for a link to the original's folder.
         Shell("mv '" + base + "x.away' '" + base + "R/a/x.txt' && mv '" + base + "R/b' '" + base + "R/b.old' && ln -s a '" +
             base + "R/b'");
         {
-            DeletionEngine engine(t.index, t.Panes(), &trash);
+            DeletionEngine engine(t.index, &t.log, &trash);
             engine.SetSafety(onlyIdentical, &verdicts);
-            engine.DeleteForMode(DeletionMode::AllDuplicates, "x.txt");
+            t.Delete(engine, DeletionMode::AllDuplicates, "x.txt");
         }
         EXPECT_TRUE(Exists(base + "R/a/x.txt"));
         EXPECT_TRUE(Exists(base + "R/b.old/x.txt"));
@@ -251,8 +251,8 @@ TEST(DeletionSafetyTest, AnUnusableTrashLeavesTheFileAndSaysWhy)
         platform::TrashFileRemover trash(platform::TrashOwner{trashPath, ::getuid()});
         const std::int32_t duplicatesBefore = t.index.categories[t.Group("x.txt").category].duplicateCount;
         t.ShowCategory(t.Group("x.txt").category, "x.txt");
-        DeletionEngine engine(t.index, t.Panes(), &trash);
-        engine.DeleteForMode(DeletionMode::AllDuplicates, "x.txt");
+        DeletionEngine engine(t.index, &t.log, &trash);
+        t.Delete(engine, DeletionMode::AllDuplicates, "x.txt");
 
         EXPECT_TRUE(Exists(base + "R/b/x.txt"));
         EXPECT_EQ(engine.LastRun().deleted, 0u);
@@ -283,8 +283,8 @@ TEST(DeletionSafetyTest, AGroupNameWithALineFeedIsNotCutAtIt)
     const int documents = t.Group("report.pdf").category;
     t.ShowCategory(documents, "report.pdf");
     t.Check("report.pdf", "b");
-    DeletionEngine engine(t.index, t.Panes());
-    engine.DeleteForMode(DeletionMode::AllChecked, "report.pdf");
+    DeletionEngine engine(t.index, &t.log);
+    t.Delete(engine, DeletionMode::AllChecked, "report.pdf");
 
     EXPECT_FALSE(Exists(t.PathOf("b", "report.pdf")));
     EXPECT_TRUE(Exists(t.PathOf("b", "report\nfinal.pdf")));
@@ -304,8 +304,8 @@ TEST(DeletionSafetyTest, LinesSayWhatHappened)
         t.FinishScan();
         ::unlink(t.PathOf("a", "x.txt").c_str());
         t.ShowCategory(t.Group("x.txt").category, "x.txt");
-        DeletionEngine engine(t.index, t.Panes());
-        engine.DeleteForMode(DeletionMode::AllDuplicates, "x.txt");
+        DeletionEngine engine(t.index, &t.log);
+        t.Delete(engine, DeletionMode::AllDuplicates, "x.txt");
         EXPECT_TRUE(t.log.Has("Original file is missing, keeping its duplicates: " + t.PathOf("a", "x.txt")));
         EXPECT_FALSE(t.log.Has("Skipping original file deletion: " + t.PathOf("a", "x.txt")));
         EXPECT_TRUE(Exists(t.PathOf("b", "x.txt")));
@@ -317,9 +317,9 @@ TEST(DeletionSafetyTest, LinesSayWhatHappened)
         t.FinishScan();
         ::chmod(t.PathOf("b", "x.txt").c_str(), 0);
         t.ShowCategory(t.Group("x.txt").category, "x.txt");
-        DeletionEngine engine(t.index, t.Panes());
+        DeletionEngine engine(t.index, &t.log);
         engine.SetSafety(true, nullptr);
-        engine.DeleteForMode(DeletionMode::AllDuplicates, "x.txt");
+        t.Delete(engine, DeletionMode::AllDuplicates, "x.txt");
         bool said = false;
         for (const std::string& line : t.log.Lines())
             said = said || line.rfind("Skipping file that could not be read: " + t.PathOf("b", "x.txt"), 0) == 0;

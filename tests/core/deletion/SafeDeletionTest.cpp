@@ -45,9 +45,9 @@ TEST_F(SafeDeletionTest, EveryModeKeepsDuplicatesThatAreNotIdentical)
             fresh.Check("report.txt", folder);
         fresh.ShowCategory(7, "report.txt");
 
-        DeletionEngine engine(fresh.index, fresh.Panes());
+        DeletionEngine engine(fresh.index, &fresh.log);
         engine.SetSafety(true, nullptr);
-        engine.DeleteForMode(mode, fresh.SelectedName());
+        fresh.Delete(engine, mode, fresh.SelectedName());
 
         EXPECT_TRUE(Exists(fresh.PathOf("a", "report.txt")));
         EXPECT_FALSE(Exists(fresh.PathOf("b", "report.txt")));
@@ -75,9 +75,9 @@ TEST_F(SafeDeletionTest, AnEarlierVerdictCountsOnlyWhileTheFilesAreUnchanged)
     b.WriteFile("report.txt", "the same bytex");
     t.Rescan("b", "report.txt"); // as if scanned again: the content alone tells it apart
 
-    DeletionEngine engine(t.index, t.Panes());
+    DeletionEngine engine(t.index, &t.log);
     engine.SetSafety(true, &verdicts);
-    engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName());
+    t.Delete(engine, DeletionMode::SelectedGroup, t.SelectedName());
     EXPECT_TRUE(Exists(t.PathOf("b", "report.txt")));
     EXPECT_TRUE(t.log.Has("Skipping file that differs from its original: " + t.PathOf("b", "report.txt")));
     EXPECT_EQ(engine.LastRun().deleted, 0u);
@@ -85,8 +85,8 @@ TEST_F(SafeDeletionTest, AnEarlierVerdictCountsOnlyWhileTheFilesAreUnchanged)
 
 TEST_F(SafeDeletionTest, OffByDefault)
 {
-    DeletionEngine engine(t.index, t.Panes());
-    engine.DeleteForMode(DeletionMode::SelectedGroup, t.SelectedName());
+    DeletionEngine engine(t.index, &t.log);
+    t.Delete(engine, DeletionMode::SelectedGroup, t.SelectedName());
     EXPECT_TRUE(Exists(t.PathOf("a", "report.txt")));
     for (const char* folder : {"b", "c", "d"})
         EXPECT_FALSE(Exists(t.PathOf(folder, "report.txt"))) << folder;

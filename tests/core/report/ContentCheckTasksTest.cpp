@@ -16,11 +16,11 @@ class ContentCheckTasksTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ResetIndex(); }
-    void TearDown() override { ClearIndex(TheScanIndex()); }
+    void TearDown() override { ClearIndex(FixtureIndex()); }
 
     std::size_t PositionIn(const DuplicateGroup& group, const std::string& folder) const
     {
-        const std::int32_t id = TheScanIndex().folders.RegisterFolder(tree.Path() + folder + "/"); // known: its id
+        const std::int32_t id = FixtureIndex().folders.RegisterFolder(tree.Path() + folder + "/"); // known: its id
         for (std::size_t i = 0; i < group.members.size(); ++i) {
             if (group.members[i].FolderId() == id)
                 return i;
@@ -45,7 +45,7 @@ TEST_F(ContentCheckTasksTest, EachOriginalIsComparedWithItsMembersNotMarkedDelet
     DuplicateGroup& pair = AddRealFile(tree, "New", "pair.txt", "x", 2020);
     pair.members[PositionIn(pair, "New")].SetDeleted(true);
 
-    const std::vector<ContentCheckTask> tasks = ContentCheckTasksFor(TheScanIndex(), {&solo, &plan, &pair});
+    const std::vector<ContentCheckTask> tasks = ContentCheckTasksFor(FixtureIndex(), {&solo, &plan, &pair});
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(tasks[0].originalPath, tree.Path() + "Old/plan.txt");
     EXPECT_EQ(tasks[0].duplicates, (std::vector<std::string>{tree.Path() + "New/plan.txt",
@@ -55,7 +55,7 @@ TEST_F(ContentCheckTasksTest, EachOriginalIsComparedWithItsMembersNotMarkedDelet
     ContentCheckBatch batch(tasks);
     batch.Run();
     ContentVerdictCache cache;
-    EXPECT_EQ(KnownContentState(TheScanIndex(), cache, plan, PositionIn(plan, "New")), ContentState::Unchecked);
+    EXPECT_EQ(KnownContentState(FixtureIndex(), cache, plan, PositionIn(plan, "New")), ContentState::Unchecked);
     batch.MoveInto(cache);
     const struct {
         const char* folder;
@@ -65,7 +65,7 @@ TEST_F(ContentCheckTasksTest, EachOriginalIsComparedWithItsMembersNotMarkedDelet
                  {"Old", ContentState::Unchecked},
                  {"Gone", ContentState::Unchecked}};
     for (const auto& c : cases)
-        EXPECT_EQ(KnownContentState(TheScanIndex(), cache, plan, PositionIn(plan, c.folder)), c.expected) << c.folder;
+        EXPECT_EQ(KnownContentState(FixtureIndex(), cache, plan, PositionIn(plan, c.folder)), c.expected) << c.folder;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Fills the process-wide index directly, with creation times of our choosing, so that the original of each
+// Fills an index directly, with creation times of our choosing, so that the original of each
 // group is known; the files themselves live in a temporary tree so that the panes can read their status.
 
 #include "tests/core/platform/TempTree.h"
@@ -13,9 +13,16 @@
 namespace results_fixture
 {
 
+// The index the fixture fills, one per test program, as the window's session would own it.
+inline ScanIndex& FixtureIndex()
+{
+    static ScanIndex index;
+    return index;
+}
+
 inline void ResetIndex()
 {
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = FixtureIndex();
     ClearIndex(index);
     AssignCategoryNames(index.categories);
     for (int i = 0; i < CategoryTableSize; ++i) {
@@ -28,7 +35,7 @@ inline void ResetIndex()
 inline DuplicateGroup& AddIndexedFile(const std::string& folderKey, const std::string& name, std::uint64_t size,
                                       int year)
 {
-    ScanIndex& index = TheScanIndex();
+    ScanIndex& index = FixtureIndex();
     const std::int32_t folderId = index.folders.RegisterFolder(folderKey);
     const int category = ClassifyExtension(index.categories, ExtensionOf(name));
     ++index.categories[category].fileCount;

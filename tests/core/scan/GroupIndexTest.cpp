@@ -578,21 +578,21 @@ TEST_F(ScanIndexTest, WorkersAddUnderTheMutex)
     EXPECT_EQ(index.categories[7].fileCount, Workers * FilesPerWorker);
 }
 
-// Every scan fills the one process-wide index; opening the scan again must start from nothing.
-TEST(ScanIndex, ClearingTheProcessWideIndexForgetsTheLastScan)
+// The window's session keeps one index for every scan; opening the scan again must start from nothing.
+TEST(ScanIndex, ClearingTheIndexForgetsTheLastScan)
 {
-    ScanIndex& index = TheScanIndex();
+    ScanIndex index;
     AssignCategoryNames(index.categories);
     const std::int32_t folder = index.folders.RegisterFolder("/a/");
     AddFileToIndex(index, "x.txt", folder, 7, 10, Calendar(2020, 1, 1, 0, 0, 0), 0, 0);
     AddFileToIndex(index, "x.txt", index.folders.RegisterFolder("/b/"), 7, 10, Calendar(2021, 1, 1, 0, 0, 0), 0, 0);
-    ASSERT_EQ(TheScanIndex().groups.size(), 1u);
-    ASSERT_GT(TheScanIndex().categories[7].duplicateCount, 0);
+    ASSERT_EQ(index.groups.size(), 1u);
+    ASSERT_GT(index.categories[7].duplicateCount, 0);
 
-    ClearIndex(TheScanIndex());
-    EXPECT_EQ(TheScanIndex().groups.size(), 0u);
-    EXPECT_EQ(TheScanIndex().folders.size(), 0u);
-    EXPECT_EQ(TheScanIndex().categories[7].duplicateCount, 0);
-    EXPECT_EQ(TheScanIndex().folders.RegisterFolder("/c/"), 1);
-    ClearIndex(TheScanIndex());
+    ClearIndex(index);
+    EXPECT_EQ(index.groups.size(), 0u);
+    EXPECT_EQ(index.folders.size(), 0u);
+    EXPECT_EQ(index.categories[7].duplicateCount, 0);
+    EXPECT_EQ(index.folders.RegisterFolder("/c/"), 1);
+    ClearIndex(index);
 }

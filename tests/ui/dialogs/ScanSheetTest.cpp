@@ -618,7 +618,7 @@ void ScanSheetTest::reopeningReloadsAndRescans()
         sheet.page()->foldersList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         sheet.accept();
     }
-    ClearIndex(TheScanIndex());
+    ClearIndex(frame.session().index());
     const std::unique_ptr<CPropertySheetScan> ownedSheet(frame.NewScanSheet());
     CPropertySheetScan& sheet = *ownedSheet;
     sheet.show();

@@ -1,7 +1,8 @@
 // The worker-thread side of "Compare Contents": the run goes on while the window answers, shows its progress,
 // stops on Cancel and never outlives its command.
 
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
+#include "frame/ContentCheckProgressDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ std::string Bytes(const QString& path)
 // Holds the worker until the test lets it go, so that what happens meanwhile does not depend on timing.
 struct Gate {
     std::atomic<bool> open{false};
-    ContentCheckCommand::BatchRunner Runner()
+    ContentCheckController::BatchRunner Runner()
     {
         return [this](ContentCheckBatch& batch) {
             while (!open.load())
@@ -82,12 +83,14 @@ std::vector<ContentCheckTask> ContentCheckCommandTest::Tasks() const
 void ContentCheckCommandTest::runsOnAWorkerAndStoresWhatItFound()
 {
     QWidget window;
+    ScanIndex index;
     ContentVerdictCache cache;
-    ContentCheckCommand command(&window, cache);
+    ContentCheckController command(index, cache);
+    ContentCheckProgressDialog progress(command, &window);
     QVERIFY(!command.Start({}));
     Gate gate;
     command.SetBatchRunner(gate.Runner());
-    QSignalSpy finished(&command, &ContentCheckCommand::Finished);
+    QSignalSpy finished(&command, &ContentCheckController::Finished);
     QVERIFY(command.Start(Tasks()));
     // Start returns at once, with the worker still held; a second run waits for the first.
     QVERIFY(command.Running());
@@ -115,16 +118,18 @@ void ContentCheckCommandTest::theProgressDialogShowsAndItsCancelStopsTheRun()
 {
     QWidget window;
     window.show();
+    ScanIndex index;
     ContentVerdictCache cache;
-    ContentCheckCommand command(&window, cache);
+    ContentCheckController command(index, cache);
+    ContentCheckProgressDialog progress(command, &window);
     command.SetProgressDelay(0);
     Gate gate;
     command.SetBatchRunner(gate.Runner());
-    QSignalSpy finished(&command, &ContentCheckCommand::Finished);
+    QSignalSpy finished(&command, &ContentCheckController::Finished);
     QVERIFY(command.Start(Tasks()));
 
-    QTRY_VERIFY(command.progressDialog() != nullptr && command.progressDialog()->isVisible());
-    QProgressDialog* dialog = command.progressDialog();
+    QTRY_VERIFY(progress.progressDialog() != nullptr && progress.progressDialog()->isVisible());
+    QProgressDialog* dialog = progress.progressDialog();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Comparing Contents"));
     QVERIFY(!dialog->accessibleName().isEmpty());
     QCOMPARE(dialog->maximum(), 3);
@@ -137,7 +142,7 @@ void ContentCheckCommandTest::theProgressDialogShowsAndItsCancelStopsTheRun()
     gate.open = true;
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
-    QTRY_COMPARE(command.progressDialog(), nullptr);
+    QTRY_COMPARE(progress.progressDialog(), nullptr);
     // Nothing was compared, so nothing is claimed.
     QCOMPARE(command.lastCounts().unchecked, std::size_t(3));
     QCOMPARE(cache.size(), std::size_t(0));
@@ -145,10 +150,11 @@ void ContentCheckCommandTest::theProgressDialogShowsAndItsCancelStopsTheRun()
 
 void ContentCheckCommandTest::goingAwayWhileARunGoesStopsTheWorker()
 {
+    ScanIndex index;
     ContentVerdictCache cache;
     std::atomic<bool> sawCancel{false};
     {
-        ContentCheckCommand command(nullptr, cache);
+        ContentCheckController command(index, cache);
         command.SetBatchRunner([&sawCancel](ContentCheckBatch& batch) {
             while (!batch.Cancelled())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -2,7 +2,8 @@
 
 #include "dialogs/CDuplicateDeleteWarningDlg.h"
 #include "dialogs/CDuplicateRestartSearchDlg.h"
-#include "frame/DeletionCommands.h"
+#include "controllers/DeletionController.h"
+#include "frame/DeletionDialogs.h"
 #include "frame/OutputPaneDeletedLog.h"
 #include "settings/Settings.h"
 #include "panes/COutputWnd.h"
@@ -33,18 +34,32 @@ void ForgetSetting(const QString& name)
     store.sync();
 }
 
-class FakeHost : public DeletionCommandHost
+// The commands as the window wires them: the controller over the tree's index, the real dialogs answering its
+// questions, each run's summary shown in the tree's panes, the restart row and the new scan counted.
+class Commands
 {
 public:
-    explicit FakeHost(ScannedTree& tree) : tree(tree) {}
-    ScanIndex& Index() override { return tree.index; }
-    std::string SelectedGroupName() override { return tree.SelectedName(); }
-    DeletionPanes Panes() override { return tree.Panes(); }
-    QWidget* DialogParent() override { return nullptr; }
-    void AddRestartRow() override { ++restartRows; }
-    void RunAddFolders() override { ++addFolders; }
+    explicit Commands(ScannedTree& tree) : tree(tree), controller(tree.index, verdicts, dialogs)
+    {
+        controller.SetLog(&tree.log);
+        QObject::connect(&controller, &DeletionController::DeletionFinished,
+                         [this] { this->tree.Show(controller.LastRun()); });
+        QObject::connect(&controller, &DeletionController::RestartRowWanted, [this] { ++restartRows; });
+        QObject::connect(&controller, &DeletionController::NewScanWanted, [this] { ++addFolders; });
+    }
+    void DeleteSelected() { controller.DeleteSelected(tree.SelectedName()); }
+    void DeleteAllSelected() { controller.DeleteAllSelected(tree.SelectedName()); }
+    void DeleteAllDuplicates() { controller.DeleteAllDuplicates(tree.SelectedName()); }
+    bool DeleteSelectedEnabled() { return controller.DeleteSelectedEnabled(tree.SelectedName()); }
+    int CountFor(DeletionMode mode) { return controller.CountFor(mode, tree.SelectedName()); }
+    void SetDialogRunner(std::function<int(QDialog&)> runner) { dialogs.SetDialogRunner(std::move(runner)); }
+    QProgressDialog* ProgressDialog() const { return dialogs.ProgressDialog(); }
+    const DeletionRunSummary& LastRun() const { return controller.LastRun(); }
 
     ScannedTree& tree;
+    ContentVerdictCache verdicts;
+    DeletionDialogs dialogs{nullptr};
+    DeletionController controller;
     int restartRows = 0, addFolders = 0;
 };
 
@@ -93,11 +108,10 @@ private slots:
     {
         ScannedTree t;
         MakeTree(t);
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         DialogLog dialogs;
         commands.SetDialogRunner(dialogs.Runner());
-        QSignalSpy finished(&commands, &DeletionCommands::DeletionFinished);
+        QSignalSpy finished(&commands.controller, &DeletionController::DeletionFinished);
         QVERIFY(commands.DeleteSelectedEnabled());
 
         dialogs.answer = QDialog::Rejected;
@@ -125,8 +139,7 @@ private slots:
         WriteSetting(QStringLiteral("DoNotShowAgain_DeleteAllSelected"), 1);
         ScannedTree t;
         MakeTree(t);
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         DialogLog dialogs;
         commands.SetDialogRunner(dialogs.Runner());
         commands.DeleteAllSelected();
@@ -156,8 +169,7 @@ private slots:
         WriteSetting(QStringLiteral("RestartScan"), restartStored);
         ScannedTree t;
         MakeTree(t);
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         int questions = 0;
         commands.SetDialogRunner([&](QDialog& dialog) {
             ++questions;
@@ -173,8 +185,8 @@ private slots:
         });
         commands.DeleteAllDuplicates();
         QCOMPARE(questions, expectedQuestions);
-        QCOMPARE(host.restartRows, 1);
-        QCOMPARE(host.addFolders, expectedAddFolders);
+        QCOMPARE(commands.restartRows, 1);
+        QCOMPARE(commands.addFolders, expectedAddFolders);
         QCOMPARE(deletion_test::FilesUnder(t.Root()).size(), std::size_t(2));
         QCOMPARE(t.frame.zeroTotals, 1);
     }
@@ -183,14 +195,13 @@ private slots:
     {
         ScannedTree t;
         MakeTree(t);
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         DialogLog dialogs;
         dialogs.answer = QDialog::Rejected;
         commands.SetDialogRunner(dialogs.Runner());
         commands.DeleteAllDuplicates();
         QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(host.restartRows, 0);
+        QCOMPARE(commands.restartRows, 0);
         QCOMPARE(deletion_test::FilesUnder(t.Root()).size(), std::size_t(7));
     }
 
@@ -199,8 +210,7 @@ private slots:
     {
         ScannedTree t;
         MakeTree(t);
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         commands.SetDialogRunner([](QDialog& dialog) {
             auto& question = static_cast<CDuplicateQuestionDlg&>(dialog);
             QTimer::singleShot(0, &dialog, [&question] {
@@ -225,10 +235,8 @@ private slots:
         COutputWnd pane;
         const int before = pane.deletedModel()->rowCount();
         OutputPaneDeletedLog log(&pane);
-        DeletionPanes panes = t.Panes();
-        panes.log = &log;
-        DeletionEngine engine(t.index, panes);
-        engine.ProcessAllDuplicates(DeletionAction::Delete);
+        DeletionEngine engine(t.index, &log);
+        t.Delete(engine, DeletionMode::AllDuplicates, t.SelectedName());
         pane.deletedModel()->Flush();
         QCOMPARE(pane.deletedModel()->rowCount(), before + 2);
         QCOMPARE(pane.deletedModel()->LineAt(0), QStringLiteral("Deleting file: ") + QString::fromStdString(t.Root()) +
@@ -264,14 +272,13 @@ private slots:
                 return real.Remove(folder, name);
             }
             platform::SystemFileRemover real;
-            DeletionCommands* commands = nullptr;
+            Commands* commands = nullptr;
             int removals = 0;
         } remover;
-        FakeHost host(t);
-        DeletionCommands commands(host);
+        Commands commands(t);
         remover.commands = &commands;
-        commands.SetFileRemover(&remover);
-        commands.SetProgressDelay(0);
+        commands.controller.SetFileRemover(&remover);
+        commands.controller.SetProgressDelay(0);
         int questions = 0;
         commands.SetDialogRunner([&questions](QDialog&) { return ++questions, int(QDialog::Accepted); });
         QString label;
@@ -296,7 +303,7 @@ private slots:
         QVERIFY2(label.contains(QStringLiteral(" of 39 files done\n")), qPrintable(label));
         QVERIFY(label.contains(QString::fromStdString(t.Root())));
         QVERIFY(!commands.ProgressDialog());
-        QVERIFY(!commands.IsRunning());
+        QVERIFY(!commands.controller.IsRunning());
         QCOMPARE(t.frame.zeroTotals, 0);
     }
 };

@@ -1,7 +1,7 @@
 // The whole road a user takes: scan a real folder tree through the scan dialog, find the results in the panes,
 // check duplicates, delete them with the confirmations answered, and find the disk as it should be.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
@@ -17,7 +17,7 @@
 #include "dialogs/CSearchLocations_LogicalDrives.h"
 #include "chrome/CommandIds.h"
 #include "chrome/CommandSet.h"
-#include "frame/ContentCheckCommand.h"
+#include "controllers/ContentCheckController.h"
 
 #include "tests/ui/WindowTestSupport.h"
 
@@ -65,7 +65,7 @@ QStringList Lines(OutputLogModel* model)
 // "Delete All Duplicates" with the deletion confirmed and the new scan afterwards declined.
 void DeleteAllDuplicatesConfirmed(CMainFrame& frame)
 {
-    frame.deletionCommands()->SetDialogRunner([](QDialog& dialog) {
+    frame.deletionDialogs()->SetDialogRunner([](QDialog& dialog) {
         return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
                                                                                    : int(QDialog::Accepted);
     });
@@ -73,9 +73,8 @@ void DeleteAllDuplicatesConfirmed(CMainFrame& frame)
 }
 
 // What the index says after the run, counted again from the members: the counters must agree with it.
-void CheckCountersAgainstARecount()
+void CheckCountersAgainstARecount(const ScanIndex& index)
 {
-    ScanIndex& index = TheScanIndex();
     std::array<std::int32_t, CategoryTableSize> checkedByCategory{};
     index.groups.ForEach([&checkedByCategory](const DuplicateGroup& group) {
         std::int32_t checked = 0, deleted = 0;
@@ -190,7 +189,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(RowWithKey(frame.categoryList(), 3) >= 0);
     QVERIFY(RowWithKey(frame.categoryList(), 7) >= 0);
 
-    DeletionCommands* commands = frame.deletionCommands();
+    DeletionDialogs* commands = frame.deletionDialogs();
     QStringList asked;
     commands->SetDialogRunner([&asked](QDialog& dialog) {
         asked << dialog.objectName();
@@ -216,7 +215,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QVERIFY(deletedLines.contains("Skipping original file deletion: " + Path("a/photo.jpg")));
     // Graphics has no duplicate left: its row is gone from the category list.
     QCOMPARE(RowWithKey(frame.categoryList(), 2), -1);
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
 
     // 2. "Delete All Selected": the duplicate of notes.txt, checked in another category, goes too.
     SelectGroup(frame, 7, "notes.txt");
@@ -226,7 +225,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     QCOMPARE(asked, QStringList{"CDuplicateDeleteWarningDlg"});
     QVERIFY(QFile::exists(Path("a/notes.txt")));
     QVERIFY(!QFile::exists(Path("b/notes.txt")));
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
 
     // 3. "Delete All Duplicates": song.mp3 has a real copy and a hard link to its original; only the copy goes.
     // Like every deletion command it acts only while a group is selected.
@@ -243,7 +242,7 @@ void EndToEndTest::scanThroughTheDialogThenDeleteAndCheckTheDisk()
     const QString sameFile = "Skipping file that is the original itself: ";
     QVERIFY2(lastLines.contains(sameFile + Path("c/song.mp3")) != lastLines.contains(sameFile + Path("a/song.mp3")),
              qPrintable(lastLines.join('\n')));
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
 
     // Every original is still there, with its own bytes.
     QFile original(Path("a/photo.jpg"));
@@ -320,7 +319,7 @@ void EndToEndTest::safetyOptionsKeepWhatDiffersAndTrashTheRest()
     QFile trashed(dataHome.filePath("Trash/files/plan.txt"));
     QVERIFY(trashed.open(QIODevice::ReadOnly));
     QCOMPARE(trashed.readAll(), QByteArray("version one"));
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -340,15 +339,15 @@ QString ContentShown(CMainFrame& frame, const QString& path)
     return ColumnShown(frame, path, MemberListModel::Content);
 }
 
-int CategoryOf(const std::string& name)
+int CategoryOf(CMainFrame& frame, const std::string& name)
 {
-    const DuplicateGroup* group = TheScanIndex().groups.Find(name);
+    const DuplicateGroup* group = frame.session().index().groups.Find(name);
     return group != nullptr ? group->category : -1;
 }
 
 void EndToEndTest::CompareContents(CMainFrame& frame)
 {
-    QSignalSpy finished(frame.contentCheckCommand(), &ContentCheckCommand::Finished);
+    QSignalSpy finished(frame.contentCheckCommand(), &ContentCheckController::Finished);
     frame.commands()->action(ID_BUTTON_COMPARE_CONTENTS)->trigger();
     QVERIFY(finished.wait(10000));
 }
@@ -442,7 +441,7 @@ void EndToEndTest::compareContentsFillsTheColumnTheExportAndTheSafeDeletion()
     QVERIFY2(lines.contains("Could not delete file: " + Path("c2/report.txt") + " (the file changed since the scan)"),
              qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("Skipping file that differs from its original: " + Path("c3/report.txt")));
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
 }
 
 // Tried as an attacker would, through the window: a link among the duplicates, a folder swapped for a link, a
@@ -477,25 +476,25 @@ void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
     if (QTest::currentTestFailed())
         return;
 
-    SelectGroup(frame, CategoryOf("notes.txt"), "notes.txt");
+    SelectGroup(frame, CategoryOf(frame, "notes.txt"), "notes.txt");
     QCOMPARE(ColumnShown(frame, Path("r/2new/notes.txt"), MemberListModel::Description), QStringLiteral("Original"));
     QCOMPARE(ColumnShown(frame, Path("r/0links/notes.txt"), MemberListModel::Description), QStringLiteral("Link"));
 
     // Deleting elsewhere in the category neither finishes the line-feed group's row nor touches "report".
-    SelectGroup(frame, CategoryOf("plan.pdf"), "plan.pdf");
+    SelectGroup(frame, CategoryOf(frame, "plan.pdf"), "plan.pdf");
     CheckRows(frame, {1});
-    frame.deletionCommands()->SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+    frame.deletionDialogs()->SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
     frame.commands()->action(IDC_BUTTON_DELETE_ALL_SELECTED_DUPLICATES)->trigger();
     QVERIFY(!QFile::exists(Path("r/c/plan.pdf")));
     QVERIFY(RowOfGroup(frame.duplicatesList(), "report\nfinal.pdf") >= 0);
-    QVERIFY(TheScanIndex().groups.Find("report") != nullptr);
+    QVERIFY(frame.session().index().groups.Find("report") != nullptr);
 
     // After the scan: b swapped for a link to a folder never scanned, d's copy saved anew.
     QVERIFY(QDir(Path("r/b")).removeRecursively());
     QVERIFY(QFile::link("../outside", Path("r/b")));
     QVERIFY(QFile::remove(Path("r/d/y.txt")));
     WriteFile(Path("r/d/y.txt"), "saved later");
-    SelectGroup(frame, CategoryOf("y.txt"), "y.txt");
+    SelectGroup(frame, CategoryOf(frame, "y.txt"), "y.txt");
     QCOMPARE(ColumnShown(frame, Path("r/d/y.txt"), MemberListModel::Description),
              QStringLiteral("Changed since the scan"));
 
@@ -516,7 +515,7 @@ void EndToEndTest::attacksAfterTheScanDeleteNothingUnscanned()
     QVERIFY(QFile::exists(Path("r/2new/notes.txt")));
     QVERIFY(!QFile::exists(dataHome.filePath("Trash/files/x.txt")));
     QVERIFY(!QFile::exists(dataHome.filePath("Trash/files/y.txt")));
-    CheckCountersAgainstARecount();
+    CheckCountersAgainstARecount(frame.session().index());
     qunsetenv("XDG_DATA_HOME");
 }
 

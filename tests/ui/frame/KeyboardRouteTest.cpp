@@ -1,7 +1,7 @@
 // The window by keyboard alone: the ribbon's focus and key tips, the command shortcuts, Delete only where it
 // deletes, the scan dialog's folder list, and the whole job from start to a deleted duplicate by keys only.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
@@ -572,7 +572,7 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
     frame.show();
     QApplication::setActiveWindow(&frame);
     QVERIFY(QTest::qWaitForWindowActive(&frame));
-    QCOMPARE(ScanFoldersDirectly({tree->path().toStdString()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame.session().index(), {tree->path().toStdString()}), 1);
     frame.RefillPanesAfterScan(0, 1);
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
     // Check the duplicate of the group shown, so "Delete Selected" has something to delete.
@@ -583,7 +583,7 @@ void KeyboardRouteTest::deleteKeyDeletesOnlyInTheTwoViews()
     QVERIFY(frame.commands()->action(IDC_BUTTON_DELETE_SELECTED_DUPLICATES)->isEnabled());
 
     QStringList asked;
-    frame.deletionCommands()->SetDialogRunner([&asked](QDialog& dialog) {
+    frame.deletionDialogs()->SetDialogRunner([&asked](QDialog& dialog) {
         asked << dialog.objectName();
         return int(QDialog::Rejected);
     });

@@ -1,6 +1,7 @@
 #include "tests/core/platform/TempTree.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "scan/GroupIndex.h"
 #include "frame/CFerrulo_App.h"
 #include "panes/CIEDemoView.h"
@@ -177,7 +178,7 @@ void LauncherFailureTest::memberDoubleClickNamesTheFolder()
     frame.resize(1280, 800);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QCOMPARE(ScanFoldersDirectly({tree.Path()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame.session().index(), {tree.Path()}), 1);
     frame.RefillPanesAfterScan(0, 1);
     QTRY_VERIFY(!frame.showGroupTimer()->isActive());
     // Whichever category holds the group: the first one with a group in it.

@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
@@ -122,7 +123,7 @@ void SelectionRelayTest::cleanup()
 
 void SelectionRelayTest::ScanAndWait(int drives, int folders)
 {
-    QCOMPARE(ScanFoldersDirectly({tree->Path()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame->session().index(), {tree->Path()}), 1);
     frame->RefillPanesAfterScan(drives, folders);
     // The posted category report, then the timer that brings the remembered group back.
     QTRY_VERIFY(!frame->showGroupTimer()->isActive());
@@ -159,7 +160,7 @@ void SelectionRelayTest::scanRefillsEveryPane()
     QCOMPARE(frame->membersView()->originalsTotal()->text(), QStringLiteral("9"));
 
     // A second scan empties the members view and the lists first, whatever was shown.
-    ClearIndex(TheScanIndex());
+    ClearIndex(frame->session().index());
     frame->RefillPanesAfterScan(0, 1);
     QCOMPARE(frame->membersView()->members()->memberRowCount(), 0);
     QCOMPARE(groups->count(), 0);
@@ -192,7 +193,7 @@ void SelectionRelayTest::scanWithoutDuplicatesFillsNothing()
 {
     TempTree lonely;
     lonely.Root().WriteFile("only.txt", "1");
-    QCOMPARE(ScanFoldersDirectly({lonely.Path()}), 1);
+    QCOMPARE(ScanFoldersDirectly(frame->session().index(), {lonely.Path()}), 1);
     const int lines = OutputLineCount(*frame);
     frame->RefillPanesAfterScan(0, 1);
     QTRY_VERIFY(!frame->showGroupTimer()->isActive());
@@ -252,7 +253,7 @@ void SelectionRelayTest::eachCategoryRemembersItsGroup()
     QCOMPARE(groups->count(), 2);
     groups->SetCurrentSelection(1);
     frame->OnGroupSelected(1);
-    QCOMPARE(TheScanIndex().categories[3].selectedRow, 1);
+    QCOMPARE(frame->session().index().categories[3].selectedRow, 1);
     QCOMPARE(frame->membersView()->groupName(), std::string("b.mp3"));
 
     chooseCategory(2); // Programming: row 0 (x.cpp) comes back, as nothing was chosen there yet
@@ -268,7 +269,7 @@ void SelectionRelayTest::eachCategoryRemembersItsGroup()
     groups->scrollToTop();
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(0, 0)).center());
     QCOMPARE(frame->membersView()->groupName(), std::string("a.mp3"));
-    QCOMPARE(TheScanIndex().categories[3].selectedRow, 0);
+    QCOMPARE(frame->session().index().categories[3].selectedRow, 0);
 }
 
 void SelectionRelayTest::checkMarksReachTheIndexAndTheBadges()
@@ -281,7 +282,7 @@ void SelectionRelayTest::checkMarksReachTheIndexAndTheBadges()
     QCOMPARE(view->groupName(), std::string("a.mp3"));
     const QList<QModelIndex> rows = view->MemberRows();
     QCOMPARE(rows.size(), 3);
-    DuplicateGroup* group = TheScanIndex().groups.Find("a.mp3");
+    DuplicateGroup* group = frame->session().index().groups.Find("a.mp3");
     QVERIFY(group != nullptr);
 
     view->members()->setData(rows[1], Qt::Checked, Qt::CheckStateRole);
@@ -305,7 +306,7 @@ void SelectionRelayTest::checkMarksReachTheIndexAndTheBadges()
     QCOMPARE(frame->categoryList()->ItemData(1)->categoryOriginalsChecked, 1);
     QCOMPARE(frame->duplicatesList()->ItemData(1)->checked, 1);
     QCOMPARE(frame->duplicatesList()->ItemData(1)->groupOriginalChecked, 1);
-    QCOMPARE(TheScanIndex().categories[3].checkedCount, 3);
+    QCOMPARE(frame->session().index().categories[3].checkedCount, 3);
 
     // Back to a.mp3: its boxes come from the index.
     frame->duplicatesList()->SetCurrentSelection(0);
@@ -320,7 +321,7 @@ void SelectionRelayTest::pruneRemovesEmptiedCategories()
 {
     ScanAndWait();
     QCOMPARE(frame->membersView()->groupName(), std::string("p.jpg"));
-    DuplicateGroup* pictures = TheScanIndex().groups.Find("p.jpg");
+    DuplicateGroup* pictures = frame->session().index().groups.Find("p.jpg");
     pictures->members[1].SetDeleted(true);
     pictures->deletedCount = 1;
     frame->PruneCategoryList();
@@ -332,7 +333,7 @@ void SelectionRelayTest::pruneRemovesEmptiedCategories()
     frame->categoryList()->SetCurrentSelection(0);
     frame->OnCategorySelected(0);
     QTRY_VERIFY(!frame->showGroupTimer()->isActive());
-    DuplicateGroup* a = TheScanIndex().groups.Find("a.mp3");
+    DuplicateGroup* a = frame->session().index().groups.Find("a.mp3");
     a->members[1].SetDeleted(true);
     a->deletedCount = 1;
     frame->PruneCategoryList();
@@ -346,18 +347,18 @@ void SelectionRelayTest::clearCheckCountersResetsBadgesAndCounts()
     CIterationsListFormView* view = frame->membersView();
     view->members()->setData(view->MemberRows()[0], Qt::Checked, Qt::CheckStateRole);
     QCOMPARE(frame->categoryList()->ItemData(0)->checked, 1);
-    QCOMPARE(TheScanIndex().categories[2].checkedOriginals, 1);
+    QCOMPARE(frame->session().index().categories[2].checkedOriginals, 1);
     frame->ClearCheckCounters();
     QCOMPARE(frame->categoryList()->ItemData(0)->checked, 0);
-    QCOMPARE(TheScanIndex().categories[2].checkedCount, 0);
-    QCOMPARE(TheScanIndex().categories[2].checkedOriginals, 1);
+    QCOMPARE(frame->session().index().categories[2].checkedCount, 0);
+    QCOMPARE(frame->session().index().categories[2].checkedOriginals, 1);
     QCOMPARE(frame->categoryList()->ItemKey(0), 2);
 }
 
 void SelectionRelayTest::selectingWhileTheListsRefill()
 {
     // A scan starts every category at its first group row again, whatever was remembered before.
-    TheScanIndex().categories[2].selectedRow = 7;
+    frame->session().index().categories[2].selectedRow = 7;
     ScanAndWait();
     // Reports that arrive while the lists are empty, or name rows that are gone, change nothing and crash nothing.
     frame->RefillPanesAfterScan(0, 1);
@@ -370,8 +371,8 @@ void SelectionRelayTest::selectingWhileTheListsRefill()
     frame->categoryList()->SetCurrentSelection(2);
     frame->OnCategorySelected(2);
     QCOMPARE(frame->duplicatesList()->count(), 2);
-    ClearIndex(TheScanIndex());
-    QCOMPARE(ScanFoldersDirectly({tree->Path()}), 1);
+    ClearIndex(frame->session().index());
+    QCOMPARE(ScanFoldersDirectly(frame->session().index(), {tree->Path()}), 1);
     frame->RefillPanesAfterScan(0, 1);
     QTRY_COMPARE(frame->membersView()->groupName(), std::string("p.jpg"));
     QTRY_VERIFY(!frame->showGroupTimer()->isActive());

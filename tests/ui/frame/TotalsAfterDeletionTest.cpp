@@ -2,7 +2,7 @@
 // category rows, the members view's header, the properties pane, the status bar, the badges and the exports.
 // And the panes after the scan dialog was cancelled over existing results.
 
-#include "frame/DeletionCommands.h"
+#include "frame/DeletionDialogs.h"
 #include "project/CIniFile.h"
 #include "settings/Settings.h"
 #include "panes/CIterationsListFormView.h"
@@ -92,7 +92,7 @@ struct DiskFigures {
     std::uint64_t groups = 0, duplicates = 0, originalBytes = 0, allBytes = 0, spaceToFree = 0;
 };
 
-DiskFigures CountTheDisk(const QString& root)
+DiskFigures CountTheDisk(const CategoryTable& categories, const QString& root)
 {
     DiskFigures disk;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -100,7 +100,7 @@ DiskFigures CountTheDisk(const QString& root)
         const QFileInfo file(it.next());
         const std::string name = QFile::encodeName(file.fileName()).toStdString();
         NameOnDisk& entry = disk.names[name];
-        entry.category = ClassifyExtension(TheScanIndex().categories, ExtensionOf(name));
+        entry.category = ClassifyExtension(categories, ExtensionOf(name));
         ++entry.files;
         entry.bytes += static_cast<std::uint64_t>(file.size());
         if (file.dir().dirName() == QLatin1String("a"))
@@ -237,8 +237,8 @@ void TotalsAfterDeletionTest::CheckFiles(CMainFrame& frame, const QStringList& r
 void TotalsAfterDeletionTest::CheckEveryFigure(CMainFrame& frame, int selectedCategory,
                                                const std::string& selectedGroup, const QStringList& stillChecked)
 {
-    const DiskFigures disk = CountTheDisk(tree->path());
-    const ScanIndex& index = TheScanIndex();
+    const DiskFigures disk = CountTheDisk(frame.session().index().categories, tree->path());
+    const ScanIndex& index = frame.session().index();
     std::map<std::string, int> checkedInGroup;
     std::map<int, int> checkedInCategory;
     for (const QString& relative : stillChecked) {
@@ -362,7 +362,7 @@ void TotalsAfterDeletionTest::CheckExportsAgree(CMainFrame& frame, const DiskFig
                             QString::number(category.value("duplicateSize").toInteger());
     }
     for (const auto& [key, category] : disk.categories)
-        fromDisk << QString::fromStdString(TheScanIndex().categories[key].name) + "," +
+        fromDisk << QString::fromStdString(frame.session().index().categories[key].name) + "," +
                         QString::number(category.duplicates) + "," + QString::number(category.bytes);
     // CSV rows carry the number of groups as well; JSON does not.
     for (QString& line : fromCsv)
@@ -406,7 +406,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
     const QString scannedAt = frame.propertiesWnd()->PropertyValue("Current Scan", "Date/Time");
     QCOMPARE(scannedAt.size(), 24);
 
-    DeletionCommands* commands = frame.deletionCommands();
+    DeletionDialogs* commands = frame.deletionDialogs();
     commands->SetDialogRunner([](QDialog& dialog) {
         return dialog.objectName() == QLatin1String("CDuplicateRestartSearchDlg") ? int(QDialog::Rejected)
                                                                                   : int(QDialog::Accepted);
@@ -475,7 +475,7 @@ void TotalsAfterDeletionTest::everyFigureShowsWhatIsLeft()
         return;
     // The time the scan finished, not the time of the deletion.
     QCOMPARE(frame.propertiesWnd()->PropertyValue("Current Scan", "Date/Time"), scannedAt);
-    CheckExportsAgree(frame, CountTheDisk(tree->path()));
+    CheckExportsAgree(frame, CountTheDisk(frame.session().index().categories, tree->path()));
 }
 
 void TotalsAfterDeletionTest::cancelOverResultsLeavesCategoryClicksWorking_data()

@@ -2,6 +2,7 @@
 #include "dialogs/CGeneralOptions.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
+#include "session/ResultsSession.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "models/MemberListModel.h"
@@ -506,7 +507,7 @@ std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrameOnScreen(const TempTre
         return nullptr;
     frame->FitDocksToWindow();
     QApplication::processEvents();
-    if (ScanFoldersDirectly({tree.Path()}) != 1)
+    if (ScanFoldersDirectly(frame->session().index(), {tree.Path()}) != 1)
         return nullptr;
     frame->RefillPanesAfterScan(0, 1);
     if (!QTest::qWaitFor([&frame] { return !frame->showGroupTimer()->isActive(); }))
@@ -523,7 +524,7 @@ std::unique_ptr<CMainFrame> WindowLayoutTest::ScannedFrame(const TempTree& tree)
     if (!QTest::qWaitForWindowExposed(frame.get()))
         return nullptr;
     frame->FitDocksToWindow();
-    if (ScanFoldersDirectly({tree.Path()}) != 1)
+    if (ScanFoldersDirectly(frame->session().index(), {tree.Path()}) != 1)
         return nullptr;
     frame->RefillPanesAfterScan(0, 1);
     if (!QTest::qWaitFor([&frame] { return !frame->showGroupTimer()->isActive(); }))

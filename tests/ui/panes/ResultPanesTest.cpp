@@ -59,11 +59,11 @@ void RouteDuplicatesPane(CListBox_Duplicates_DockingPane& pane, QLabel* status, 
                      });
     QObject::connect(&pane, &CListBox_Duplicates_DockingPane::GroupChosen, &pane,
                      [view, properties](const QByteArray& name) {
-                         DuplicateGroup* group = TheScanIndex().groups.Find(name.toStdString());
+                         DuplicateGroup* group = FixtureIndex().groups.Find(name.toStdString());
                          if (view != nullptr)
                              view->ShowGroupMembers(name.toStdString(), *group);
                          if (properties != nullptr)
-                             properties->SetSelectedGroup(name.toStdString(), *group, TheScanIndex().folders);
+                             properties->SetSelectedGroup(name.toStdString(), *group, FixtureIndex().folders);
                      });
 }
 
@@ -141,7 +141,7 @@ private slots:
 void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetCategoryMode(true);
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     const QStringList names{"Archives",  "Applications",     "Graphics",      "Music",    "Movies", "Programming",
@@ -150,20 +150,20 @@ void ResultPanesTest::categoryListStartsWithTwelveNamesInHeaviestWeight()
     for (int row = 0; row < 12; ++row) {
         QCOMPARE(list.ItemKey(row), row);
         QCOMPARE(list.ItemText(row), names[row] + QStringLiteral("\n \n \n1"));
-        QCOMPARE(QString::fromStdString(TheScanIndex().categories[row].name), names[row]);
+        QCOMPARE(QString::fromStdString(FixtureIndex().categories[row].name), names[row]);
         QVERIFY(!list.model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
         // Screen readers read the visible lines.
         QCOMPARE(list.model()->index(row, 0).data(Qt::DisplayRole).toString(), names[row]);
     }
-    QCOMPARE(TheScanIndex().categories[7].iconExtension, std::string(".rtf"));
+    QCOMPARE(FixtureIndex().categories[7].iconExtension, std::string(".rtf"));
 }
 
 void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
-    CategoryTable& table = TheScanIndex().categories;
+    CategoryTable& table = FixtureIndex().categories;
     table[3].duplicateCount = 1234;
     table[3].duplicateSize = 1536;
     table[2].duplicateCount = 2;
@@ -182,10 +182,10 @@ void ResultPanesTest::categoryTotalsShowOnlyCategoriesWithDuplicatesInIndexOrder
 void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(4);
-    list.ShowCategoryTotals(TheScanIndex().categories);
+    list.ShowCategoryTotals(FixtureIndex().categories);
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.ItemKey(0), -1);
     QCOMPARE(list.ItemText(0), QStringLiteral("No Duplicate Files Found!\n \n \n1"));
@@ -195,25 +195,25 @@ void ResultPanesTest::scanWithoutDuplicatesShowsOneRowWithoutCategory()
 void ResultPanesTest::selectionPastTheNewEndIsDropped()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.SetCurrentSelection(1);
-    TheScanIndex().categories[4].duplicateCount = 1;
-    list.ShowCategoryTotals(TheScanIndex().categories);
+    FixtureIndex().categories[4].duplicateCount = 1;
+    list.ShowCategoryTotals(FixtureIndex().categories);
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.CurrentSelection(), -1);
 
     // The same index is kept when it still exists, even though it now stands for another category.
     list.SetCurrentSelection(0);
-    TheScanIndex().categories[9].duplicateCount = 1;
-    list.ShowCategoryTotals(TheScanIndex().categories);
+    FixtureIndex().categories[9].duplicateCount = 1;
+    list.ShowCategoryTotals(FixtureIndex().categories);
     QCOMPARE(list.CurrentSelection(), 0);
 }
 
 void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 400);
     list.show();
@@ -230,7 +230,7 @@ void ResultPanesTest::rowsAlternateAndSelectionUsesItsColours()
 void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(300, 200);
     list.show();
@@ -253,7 +253,7 @@ void ResultPanesTest::badgeTurnsRedWhenAnOriginalIsChecked()
 void ResultPanesTest::onlyUserSelectionsAreReportedAndRepeatsDropped()
 {
     CListBoxCategories list;
-    list.SetIndex(TheScanIndex());
+    list.SetIndex(FixtureIndex());
     list.SetupList(QColor(156, 156, 156), Qt::white, true, false);
     list.resize(260, 500);
     list.show();
@@ -305,7 +305,7 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
 
     QLabel status;
     COutputWnd output;
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     RouteDuplicatesPane(pane, &status, &output, nullptr);
     QCOMPARE(pane.ShowCategoryDuplicates(3), 0);
     CListBoxCategories* list = pane.groupList();
@@ -323,8 +323,8 @@ void ResultPanesTest::categoryFillListsGroupsInKeyOrderWithSummary()
     // The status bar adds what deleting the duplicates would free; the output pane keeps the line as it was.
     QCOMPARE(status.text(), summary + QStringLiteral(" Space to Free: 4,107 Bytes."));
     QCOMPARE(output.mainModel()->index(0, 0).data().toString(), summary);
-    QCOMPARE(TheScanIndex().categories[3].duplicateCount, 6);
-    QCOMPARE(TheScanIndex().categories[3].duplicateSize, std::uint64_t(5214));
+    QCOMPARE(FixtureIndex().categories[3].duplicateCount, 6);
+    QCOMPARE(FixtureIndex().categories[3].duplicateSize, std::uint64_t(5214));
 
     // Again: the same line once more, the newer on top.
     pane.ShowCategoryDuplicates(3);
@@ -337,7 +337,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status(QStringLiteral("Status"));
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(pane.groupList()->count(), 1);
@@ -349,7 +349,7 @@ void ResultPanesTest::categoryFillRejectsBadIndexes()
     QCOMPARE(pane.ShowSelectedGroup(3), -1); // no row selected
 
     // Without a main frame the rows are still made; the line goes nowhere.
-    CListBox_Duplicates_DockingPane lonely(TheScanIndex());
+    CListBox_Duplicates_DockingPane lonely(FixtureIndex());
     QCOMPARE(lonely.ShowCategoryDuplicates(3), 0);
     QCOMPARE(lonely.groupList()->count(), 1);
 }
@@ -359,15 +359,15 @@ void ResultPanesTest::categoryWithoutDuplicatesStillWritesAZeroSummary()
     AddIndexedFile("/m/", "a.mp3", 7, 2000);
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     QLabel status;
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     RouteDuplicatesPane(pane, &status, nullptr, nullptr);
     pane.ShowCategoryDuplicates(3);
-    TheScanIndex().categories[2].duplicateCount = 9;
+    FixtureIndex().categories[2].duplicateCount = 9;
     pane.ShowCategoryDuplicates(2);
     QCOMPARE(pane.groupList()->count(), 0);
     QCOMPARE(status.text(),
              QStringLiteral("Graphics :: Original Files: 0. Duplicates 0. Duplicate Sizes: 0 Bytes. Space to Free: 0 Bytes."));
-    QCOMPARE(TheScanIndex().categories[2].duplicateCount, 0);
+    QCOMPARE(FixtureIndex().categories[2].duplicateCount, 0);
 }
 
 void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
@@ -377,7 +377,7 @@ void ResultPanesTest::deletedMembersNoLongerCountInTheRowText()
     AddIndexedFile("/c/", "x.mp3", 1, 2002);
     group.members[2].SetDeleted(true);
     group.deletedCount = 1;
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     pane.ShowCategoryDuplicates(3);
     QCOMPARE(RowLine(pane.groupList(), 0, 1), QStringLiteral("+1 duplicates "));
 }
@@ -388,10 +388,10 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
     AddRealFile(tree, "a", "x.mp3", "12", 2000);
     AddRealFile(tree, "b", "x.mp3", "12", 2001);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     CPropertiesWnd properties;
     QLabel status;
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     RouteDuplicatesPane(pane, &status, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(3);
     pane.groupList()->SetCurrentSelection(0);
@@ -404,14 +404,14 @@ void ResultPanesTest::selectedGroupOfAnotherCategoryShowsNothing()
 
     // A row whose group has left the index shows nothing.
     view.ClearMembers();
-    TheScanIndex().groups.Erase("x.mp3");
+    FixtureIndex().groups.Erase("x.mp3");
     QCOMPARE(pane.ShowSelectedGroup(3), 0);
     QCOMPARE(view.members()->memberRowCount(), 0);
 }
 
 void ResultPanesTest::paneKeepsAOnePixelFrameAndFollowsTheLook()
 {
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -435,7 +435,7 @@ void ResultPanesTest::rightClickKeepsTheSelectedRow()
     AddIndexedFile("/n/", "a.mp3", 7, 2001);
     AddIndexedFile("/m/", "b.mp3", 7, 2000);
     AddIndexedFile("/n/", "b.mp3", 7, 2001);
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     pane.resize(200, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -458,7 +458,7 @@ void ResultPanesTest::membersAreListedWithOriginalFirst()
     AddRealFile(tree, "Old", "song.mp3", "123", 2001);
     DuplicateGroup& group = AddRealFile(tree, "Mid", "song.mp3", "1234567", 2010);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("song.mp3", group);
     MemberListModel* model = view.members();
     QCOMPARE(model->rowCount(), 2);
@@ -510,7 +510,7 @@ void ResultPanesTest::missingFileShowsReasonAndNotAvailable()
     AddRealFile(tree, "b", "gone.txt", "1", 2001);
     ::unlink((tree.Path() + "a/gone.txt").c_str());
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("gone.txt", group);
     const QModelIndex row = view.members()->index(0, 0, view.members()->index(0, 0));
     QCOMPARE(row.siblingAtColumn(MemberListModel::State).data().toString(), QStringLiteral("Unable to locate file!"));
@@ -532,7 +532,7 @@ void ResultPanesTest::deletedMembersAreSkippedButKeepTheirPositions()
     group.members[1].SetDeleted(true);
     group.deletedCount = 1;
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("x.txt", group);
     const QList<QModelIndex> rows = view.MemberRows();
     QCOMPARE(rows.size(), 2);
@@ -563,9 +563,9 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     QCOMPARE(DisplayFileName("\xC0\xAF"), QStringLiteral("\\xC0\\xAF")); // overlong form
 
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     CPropertiesWnd properties;
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     RouteDuplicatesPane(pane, nullptr, nullptr, &properties, &view);
     pane.ShowCategoryDuplicates(7);
     CListBoxCategories* list = pane.groupList();
@@ -573,7 +573,7 @@ void ResultPanesTest::oddNamesAreReadableAndFoundByTheirBytes()
     for (int row = 0; row < list->count(); ++row) {
         list->SetCurrentSelection(row);
         const std::string name = list->ItemFileName(row);
-        QCOMPARE(pane.ShowSelectedGroup(TheScanIndex().groups.Find(name)->category), 0);
+        QCOMPARE(pane.ShowSelectedGroup(FixtureIndex().groups.Find(name)->category), 0);
         QCOMPARE(view.groupName(), name);
         const QList<QModelIndex> rows = view.MemberRows();
         QCOMPARE(rows.size(), 2);
@@ -591,12 +591,12 @@ void ResultPanesTest::checkBoxesKeepTheIndexCountersAndReportBadges()
     DuplicateGroup& group = AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("x.mp3", group);
     QSignalSpy badges(&view, &CIterationsListFormView::SelectionBadgesChanged);
     const QList<QModelIndex> rows = view.MemberRows();
     MemberListModel* model = view.members();
-    FileCategory& music = TheScanIndex().categories[3];
+    FileCategory& music = FixtureIndex().categories[3];
 
     QVERIFY(model->setData(rows[1], Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(group.checkedCount, 1);
@@ -643,7 +643,7 @@ void ResultPanesTest::checkingTwiceCountsOnce()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("x.mp3", group);
     const QModelIndex row = view.MemberRows()[1];
     view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -652,11 +652,11 @@ void ResultPanesTest::checkingTwiceCountsOnce()
     view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
     view.CheckMember(1, "x.mp3");
     QCOMPARE(group.checkedCount, 1);
-    QCOMPARE(TheScanIndex().categories[3].checkedCount, 1);
+    QCOMPARE(FixtureIndex().categories[3].checkedCount, 1);
     view.UncheckMember(1, "x.mp3");
     view.UncheckMember(1, "x.mp3");
     QCOMPARE(group.checkedCount, 0);
-    QCOMPARE(TheScanIndex().categories[3].checkedCount, 0);
+    QCOMPARE(FixtureIndex().categories[3].checkedCount, 0);
 }
 
 void ResultPanesTest::removeCheckedRowsUnchecksTheirMembers()
@@ -666,7 +666,7 @@ void ResultPanesTest::removeCheckedRowsUnchecksTheirMembers()
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     AddRealFile(tree, "c", "x.mp3", "1", 2002);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("x.mp3", group);
     for (const QModelIndex& row : view.MemberRows())
         view.members()->setData(row, Qt::Checked, Qt::CheckStateRole);
@@ -675,8 +675,8 @@ void ResultPanesTest::removeCheckedRowsUnchecksTheirMembers()
     QCOMPARE(view.members()->memberRowCount(), 0);
     QCOMPARE(group.checkedCount, 0);
     QCOMPARE(group.originalChecked, 0);
-    QCOMPARE(TheScanIndex().categories[3].checkedCount, 0);
-    QCOMPARE(TheScanIndex().categories[3].checkedOriginals, 0);
+    QCOMPARE(FixtureIndex().categories[3].checkedCount, 0);
+    QCOMPARE(FixtureIndex().categories[3].checkedOriginals, 0);
 }
 
 void ResultPanesTest::lookSetsBannerColoursAndSettings_data()
@@ -698,7 +698,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
     QFETCH(int, look);
     QFETCH(int, endColour);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.OnLookChanged(look);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_END_COLOR"), -1), endColour);
     QCOMPARE(ReadSetting(QStringLiteral("GRADIENT_START_COLOR"), -1), 0xFFFFFF);
@@ -713,7 +713,7 @@ void ResultPanesTest::lookSetsBannerColoursAndSettings()
 void ResultPanesTest::layoutFollowsTheWidth()
 {
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (const int width : {1200, 700, 400}) {
@@ -739,7 +739,7 @@ void ResultPanesTest::doubleClickWithoutFileManagerOpensTheFolder()
     DuplicateGroup& group = AddRealFile(tree, "a", name, "1", 2000);
     AddRealFile(tree, "b", name, "1", 2001);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -763,7 +763,7 @@ void ResultPanesTest::largeGroupsAndCategories()
     DuplicateGroup* big = nullptr;
     for (int i = 0; i < 50000; ++i)
         big = &AddIndexedFile("/f" + std::to_string(i) + "/", "big.txt", 1, 2000 + i % 50);
-    CListBox_Duplicates_DockingPane pane(TheScanIndex());
+    CListBox_Duplicates_DockingPane pane(FixtureIndex());
     pane.resize(250, 600);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -776,10 +776,10 @@ void ResultPanesTest::largeGroupsAndCategories()
     pane.grab();
     QVERIFY(CSystemImageList::ThemeLookupCount() - lookups <= 1);
     QCOMPARE(pane.groupList()->ItemFileName(0), std::string("g0.mp3"));
-    QCOMPARE(TheScanIndex().categories[3].duplicateCount, 100000);
+    QCOMPARE(FixtureIndex().categories[3].duplicateCount, 100000);
 
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.ShowGroupMembers("big.txt", *big);
     QCOMPARE(view.members()->memberRowCount(), 50000);
     QCOMPARE(view.duplicatesText()->text(), QStringLiteral("49999 item(s) 0 B"));
@@ -798,7 +798,7 @@ void ResultPanesTest::rightClickOnMembersAsksForTheMenu()
     DuplicateGroup& group = AddRealFile(tree, "a", "x.mp3", "1", 2000);
     AddRealFile(tree, "b", "x.mp3", "1", 2001);
     CIterationsListFormView view;
-    view.SetIndex(TheScanIndex());
+    view.SetIndex(FixtureIndex());
     view.resize(900, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -869,7 +869,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     AddIndexedFile("/", "x.bin", 150, 2005);
     DuplicateGroup& group = AddIndexedFile("/more/", "x.bin", 50, 2010);
     CPropertiesWnd properties;
-    properties.SetSelectedGroup("x.bin", group, TheScanIndex().folders);
+    properties.SetSelectedGroup("x.bin", group, FixtureIndex().folders);
     QCOMPARE(properties.PropertyValue("Selected File", "Name"), QStringLiteral("x.bin"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates"), QStringLiteral("2"));
     QCOMPARE(properties.PropertyValue("Selected File", "Duplicates Size"), QStringLiteral("200 B"));
@@ -881,7 +881,7 @@ void ResultPanesTest::selectedGroupShowsItsOriginal()
     ResetIndex();
     AddIndexedFile("/", "y.bin", 1, 2000);
     DuplicateGroup& rooted = AddIndexedFile("/z/", "y.bin", 1, 2001);
-    properties.SetSelectedGroup("y.bin", rooted, TheScanIndex().folders);
+    properties.SetSelectedGroup("y.bin", rooted, FixtureIndex().folders);
     QCOMPARE(properties.PropertyValue("Original File", "Name"), QStringLiteral("/y.bin"));
 }
 

@@ -1,35 +1,41 @@
 #pragma once
 
 #include "scan/ContentCheckBatch.h"
+#include "scan/GroupIndex.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-class QProgressDialog;
 class QTimer;
-class QWidget;
 
-// Runs the comparisons of "Compare Contents" on a worker thread while the window goes on: a progress dialog
-// (after half a second) with the file being read and Cancel, the verdicts stored in the window's cache when
-// the run ends, then Finished(). The worker is given plain paths and touches nothing else, so the index and
-// the panes stay the window thread's alone.
-class ContentCheckCommand : public QObject
+enum class ContentCheckScope : std::uint8_t { SelectedGroup, AllGroups };
+
+// Runs the comparisons of "Compare Contents" on a worker thread while the window goes on: after half a second
+// ProgressChanged tells the file being read at every poll, the verdicts are stored in the cache when the run
+// ends, then Finished(). The worker is given plain paths and touches nothing else, so the index stays the
+// interface thread's alone.
+class ContentCheckController : public QObject
 {
     Q_OBJECT
 
 public:
-    ContentCheckCommand(QWidget* dialogParent, ContentVerdictCache& cache, QObject* parent = nullptr);
+    ContentCheckController(ScanIndex& index, ContentVerdictCache& cache, QObject* parent = nullptr);
     // A run still going is cancelled and waited for: its files are closed before the window goes.
-    ~ContentCheckCommand() override;
+    ~ContentCheckController() override;
 
+    // Compares every present duplicate of the selected group (by key), or of every group with duplicates, with
+    // its original. Returns the number of duplicates to compare; 0 when nothing was started (a run is going, or
+    // there is nothing to compare).
+    std::size_t Compare(ContentCheckScope scope, std::string_view selectedGroup);
     // Starts the run and returns at once; false (nothing started) while another run is going or `tasks` is empty.
     bool Start(std::vector<ContentCheckTask> tasks);
     bool Running() const { return worker.joinable(); }
@@ -40,22 +46,25 @@ public:
     static constexpr std::size_t UnreadableReasonsKept = 200;
     const ContentCheckCounts& lastCounts() const { return counts; }
     const std::vector<std::string>& lastUnreadableReasons() const { return unreadableReasons; }
-    QProgressDialog* progressDialog() const;
     void SetProgressDelay(int milliseconds) { progressDelayMs = milliseconds; }
     // What the worker thread does with the batch: Run() unless a test holds the worker back first.
     using BatchRunner = std::function<void(ContentCheckBatch&)>;
     void SetBatchRunner(BatchRunner runner) { batchRunner = std::move(runner); }
 
 signals:
+    // Once the run has lasted past the delay, at every poll: the files compared of all, the file being read.
+    // `cancelling` once a cancel was asked for: the figures are then left as they were.
+    void ProgressChanged(quint64 filesDone, quint64 filesTotal, const QString& currentPath, bool cancelling);
+    // Cancel was asked for; the worker stops after the file it reads.
+    void Cancelling();
     // The run ended (whole, or cancelled) and its verdicts are in the cache.
     void Finished(bool cancelled);
 
 private:
     void Poll();
-    void ShowProgress();
     void End();
 
-    QWidget* dialogParent;
+    ScanIndex& index;
     ContentVerdictCache& cache;
     std::unique_ptr<ContentCheckBatch> batch;
     ContentCheckCounts counts;
@@ -63,7 +72,6 @@ private:
     std::thread worker;
     std::atomic<bool> workerDone{false};
     QTimer* pollTimer;
-    QPointer<QProgressDialog> dialog;
     QElapsedTimer clock;
     int progressDelayMs = 500;
     BatchRunner batchRunner;
