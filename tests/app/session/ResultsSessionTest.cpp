@@ -1,6 +1,7 @@
 #include "session/ResultsSession.h"
 
 #include "scan/CategoryTable.h"
+#include "tests/core/report/ResultsFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,26 +9,13 @@
 #include <string>
 #include <vector>
 
+using results_fixture::AddIndexedFile;
+
 namespace
 {
 
 constexpr int Music = 3;
 constexpr int Graphics = 2;
-
-// Enters a file into the session's index as a scan would; the year of creation decides the original.
-DuplicateGroup& AddFile(ScanIndex& index, const std::string& folderKey, const std::string& name, std::uint64_t size,
-                        int year)
-{
-    const std::int32_t folderId = index.folders.RegisterFolder(folderKey);
-    const int category = ClassifyExtension(index.categories, ExtensionOf(name));
-    ++index.categories[category].fileCount;
-    platform::CalendarTime created;
-    created.year = static_cast<std::uint16_t>(year);
-    created.month = 1;
-    created.day = 1;
-    AddFileToIndex(index, name, folderId, category, size, created, 0, 0);
-    return *index.groups.Find(name);
-}
 
 // Music: a.mp3 three times (100 bytes each), b.mp3 twice (10 bytes); Graphics: p.jpg twice (7 bytes) and a
 // single q.jpg.
@@ -35,14 +23,14 @@ void FillResults(ScanIndex& index)
 {
     ClearIndex(index);
     AssignCategoryNames(index.categories);
-    AddFile(index, "/x/", "a.mp3", 100, 2000);
-    AddFile(index, "/y/", "a.mp3", 100, 2001);
-    AddFile(index, "/z/", "a.mp3", 100, 2002);
-    AddFile(index, "/x/", "b.mp3", 10, 2000);
-    AddFile(index, "/y/", "b.mp3", 10, 2001);
-    AddFile(index, "/x/", "p.jpg", 7, 2000);
-    AddFile(index, "/y/", "p.jpg", 7, 2001);
-    AddFile(index, "/x/", "q.jpg", 7, 2000);
+    AddIndexedFile(index, "/x/", "a.mp3", 100, 2000);
+    AddIndexedFile(index, "/y/", "a.mp3", 100, 2001);
+    AddIndexedFile(index, "/z/", "a.mp3", 100, 2002);
+    AddIndexedFile(index, "/x/", "b.mp3", 10, 2000);
+    AddIndexedFile(index, "/y/", "b.mp3", 10, 2001);
+    AddIndexedFile(index, "/x/", "p.jpg", 7, 2000);
+    AddIndexedFile(index, "/y/", "p.jpg", 7, 2001);
+    AddIndexedFile(index, "/x/", "q.jpg", 7, 2000);
 }
 
 // As a deletion leaves a member: marked, counted and its bytes gone.
@@ -263,8 +251,8 @@ void ResultsSessionTest::sharedIndexIsTheOneServed()
     ScanIndex shared;
     ClearIndex(shared);
     AssignCategoryNames(shared.categories);
-    AddFile(shared, "/x/", "k.mp3", 1, 2000);
-    AddFile(shared, "/y/", "k.mp3", 1, 2001);
+    AddIndexedFile(shared, "/x/", "k.mp3", 1, 2000);
+    AddIndexedFile(shared, "/y/", "k.mp3", 1, 2001);
     ResultsSession over(shared);
     QCOMPARE(&over.index(), &shared);
     QVERIFY(over.GroupToShow("k.mp3", Music) != nullptr);

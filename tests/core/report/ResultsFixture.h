@@ -32,10 +32,9 @@ inline void ResetIndex()
 }
 
 // Enters folderKey + name into the index as a scan would, created on 1 January of `year`.
-inline DuplicateGroup& AddIndexedFile(const std::string& folderKey, const std::string& name, std::uint64_t size,
-                                      int year)
+inline DuplicateGroup& AddIndexedFile(ScanIndex& index, const std::string& folderKey, const std::string& name,
+                                      std::uint64_t size, int year)
 {
-    ScanIndex& index = FixtureIndex();
     const std::int32_t folderId = index.folders.RegisterFolder(folderKey);
     const int category = ClassifyExtension(index.categories, ExtensionOf(name));
     ++index.categories[category].fileCount;
@@ -45,6 +44,12 @@ inline DuplicateGroup& AddIndexedFile(const std::string& folderKey, const std::s
     created.day = 1;
     AddFileToIndex(index, name, folderId, category, size, created, 0, 0);
     return *index.groups.Find(name);
+}
+
+inline DuplicateGroup& AddIndexedFile(const std::string& folderKey, const std::string& name, std::uint64_t size,
+                                      int year)
+{
+    return AddIndexedFile(FixtureIndex(), folderKey, name, size, year);
 }
 
 // Writes the file under the tree (making its folder) and enters it into the index.
