@@ -330,7 +330,9 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
     if (table.size() < rootsToScan)
         allCompleted = false;
 
-    RecountCategoryDuplicates(index.groups, index.categories);
+    // The report only walks the groups (and counts their figures itself); the name lookup's memory makes room for
+    // the report's own list.
+    index.groups.ReleaseLookup();
     ReportOptions reportOptions;
     reportOptions.verify = options.verify;
     reportOptions.minimumFileSize = options.filters.minimumFileSize;

@@ -1,6 +1,7 @@
 #include "ScanCommand.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,6 +80,10 @@ int Version()
 
 int main(int argc, char** argv)
 {
+    // Blocks of 128 KiB and more (the index's tables and chunks, the report's sort) go to the system and back
+    // when freed. By default the allocator raises that bound each time such a block is freed and keeps later
+    // ones in its heap instead, where freed ones stay resident: a scan of a million files peaked 3 MB higher.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     HoldClosedStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))

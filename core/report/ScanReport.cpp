@@ -11,14 +11,22 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 // Reports of a million files run to many megabytes: text is gathered in one buffer and written in large pieces
-// instead of one stream call per fragment.
+// instead of one stream call per fragment. Without a file, the text stays in the buffer for Take.
 class Output {
 public:
     explicit Output(std::FILE* file) : file(file) { buffer.reserve(Capacity + 4096); }
@@ -34,12 +42,20 @@ public:
     }
     Output& operator<<(std::uint64_t value) { return *this << std::string_view(std::to_string(value)); }
     Output& operator<<(std::int32_t value) { return *this << std::string_view(std::to_string(value)); }
+    // Bytes as EscapeForTerminal gives them, without a string of their own.
+    void PutEscaped(std::string_view bytes)
+    {
+        AppendEscapedForTerminal(buffer, bytes);
+        FlushIfFull();
+    }
 
     // The first write error, as an errno value; 0 while every write succeeded.
     int Error() const { return error; }
 
     void Flush()
     {
+        if (file == nullptr)
+            return;
         if (error == 0 && !buffer.empty()) {
             errno = 0;
             if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
@@ -47,6 +63,9 @@ public:
         }
         buffer.clear();
     }
+
+    // The gathered text of an Output without a file; the Output starts empty again.
+    std::string Take() { return std::exchange(buffer, std::string()); }
 
 private:
     static constexpr std::size_t Capacity = 1 << 16;
@@ -61,6 +80,92 @@ private:
     std::string buffer;
     int error = 0;
 };
+
+// Writes the groups' part of a report: `putGroup(Output&, group)` formats one group. A report of a million files
+// spends most of its time formatting paths after the scan, when the walkers' cores are free, so batches of groups
+// are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
+// `parallel` is false when putGroup must stay on this thread.
+template <class PutGroup>
+void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, bool parallel, PutGroup putGroup)
+{
+    constexpr std::size_t BatchSize = 512;
+    const std::size_t batches = (groups.size() + BatchSize - 1) / BatchSize;
+    const std::size_t threads = parallel ? std::min<std::size_t>(std::thread::hardware_concurrency(), 4) : 1;
+    if (threads <= 1 || batches < 4) {
+        for (const DuplicateGroup* group : groups)
+            putGroup(out, group);
+        return;
+    }
+
+    const std::size_t window = 2 * threads;
+    constexpr std::size_t NotReady = std::numeric_limits<std::size_t>::max();
+    std::vector<std::string> texts(window);
+    std::vector<std::size_t> readyBatch(window, NotReady);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextBatch = 0;
+    std::size_t written = 0;
+    std::exception_ptr failure;
+    const auto formatBatches = [&] {
+        try {
+            for (;;) {
+                std::size_t batch = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
+                    if (failure || nextBatch >= batches)
+                        return;
+                    batch = nextBatch++;
+                }
+                Output text(nullptr);
+                const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
+                for (std::size_t i = batch * BatchSize; i < end; ++i)
+                    putGroup(text, groups[i]);
+                {
+                    std::scoped_lock lock(mutex);
+                    texts[batch % window] = text.Take();
+                    readyBatch[batch % window] = batch;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            {
+                std::scoped_lock lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> formatters;
+    try {
+        for (std::size_t t = 0; t < threads; ++t)
+            formatters.emplace_back(formatBatches);
+    } catch (...) {
+        // Fewer threads than wished: those that started do the work.
+        if (formatters.empty())
+            throw;
+    }
+    std::string text;
+    while (written < batches) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || readyBatch[written % window] == written; });
+            if (failure)
+                break;
+            text.swap(texts[written % window]);
+            readyBatch[written % window] = NotReady;
+            ++written;
+        }
+        changed.notify_all();
+        out << text;
+        text.clear();
+    }
+    for (std::thread& formatter : formatters)
+        formatter.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 
 // A JSON member `"name": "text"`, plus `"nameHex": "..."` when the bytes are not UTF-8, so that nothing
@@ -212,15 +317,76 @@ std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
     return std::nullopt;
 }
 
+namespace {
+
+// A group and 8 bytes of its name, which the sort compares first: 16 bytes a group, so the list of a million-file
+// scan's 250,000 groups with duplicates takes 4 MB while it is sorted.
+struct SortEntry {
+    std::uint64_t nameBytes = 0;
+    const DuplicateGroup* group = nullptr;
+};
+
+// Bytes offset..offset+7 of the name, big-endian and zero-padded: comparing two of them orders the names by those
+// bytes without touching the names again.
+std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
+{
+    if (name.size() >= offset + 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + offset, 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
+    std::uint64_t bytes = 0;
+    for (std::size_t i = offset; i < offset + 8; ++i)
+        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return bytes;
+}
+
+// Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
+// by the next 8 bytes, then each run that agrees on those too by the 8 after them. Names that share a long prefix
+// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 8 bytes of it instead of once per comparison.
+void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset)
+{
+    for (auto it = first; it != last; ++it)
+        it->nameBytes = NameBytesAt(it->group->key, offset);
+    std::sort(first, last, [](const SortEntry& a, const SortEntry& b) { return a.nameBytes < b.nameBytes; });
+    for (auto run = first; run != last;) {
+        auto runEnd = run + 1;
+        bool longer = run->group->key.size() > offset + 8;
+        while (runEnd != last && runEnd->nameBytes == run->nameBytes) {
+            longer = longer || runEnd->group->key.size() > offset + 8;
+            ++runEnd;
+        }
+        if (runEnd - run > 1) {
+            // Names that end here (or hold zero bytes, which the padding cannot tell from an end) and very long
+            // shared prefixes are settled by comparing the names themselves.
+            if (longer && offset < 256)
+                SortByName(run, runEnd, offset + 8);
+            else
+                std::sort(run, runEnd,
+                          [](const SortEntry& a, const SortEntry& b) { return a.group->key < b.group->key; });
+        }
+        run = runEnd;
+    }
+}
+
+} // namespace
+
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
     SharedGroups shared;
-    index.ForEach([&shared](const DuplicateGroup& group) {
+    // The figures and the count on the first pass, so that the list is made at its size on the second.
+    std::size_t count = 0;
+    index.ForEach([&shared, &count](const DuplicateGroup& group) {
+        const GroupFigures figures = ComputeGroupFigures(group);
+        ++shared.summary.groups;
+        shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
+        shared.summary.originalBytes += figures.originalBytes;
+        shared.summary.allBytes += figures.allBytes;
+        shared.summary.spaceToFree += figures.spaceToFree;
         if (!group.HasDuplicates())
             return;
-        shared.groups.push_back(&group);
+        ++count;
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
-        const GroupFigures figures = ComputeGroupFigures(group);
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
             ++totals.groups;
@@ -228,33 +394,16 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
             totals.bytes += figures.allBytes;
         }
     });
-    // The key order is unsigned byte order, a shorter prefix first. Most names differ within their first 16
-    // bytes, so those, read big-endian into two integers, settle most comparisons without touching the names.
-    struct SortEntry {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        const DuplicateGroup* group = nullptr;
-    };
     std::vector<SortEntry> entries;
-    entries.reserve(shared.groups.size());
-    for (const DuplicateGroup* group : shared.groups) {
-        SortEntry entry{0, 0, group};
-        for (std::size_t i = 0; i < 16; ++i) {
-            const std::uint64_t byte = i < group->key.size() ? static_cast<unsigned char>(group->key[i]) : 0;
-            (i < 8 ? entry.high : entry.low) = ((i < 8 ? entry.high : entry.low) << 8) | byte;
-        }
-        entries.push_back(entry);
-    }
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        // string_view compares bytes as unsigned values, a shorter prefix first.
-        return a.group->key < b.group->key;
+    entries.reserve(count);
+    index.ForEach([&entries](const DuplicateGroup& group) {
+        if (group.HasDuplicates())
+            entries.push_back({0, &group});
     });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        shared.groups[i] = entries[i].group;
+    SortByName(entries.begin(), entries.end(), 0);
+    shared.groups.reserve(entries.size());
+    for (const SortEntry& entry : entries)
+        shared.groups.push_back(entry.group);
     return shared;
 }
 
@@ -281,14 +430,14 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
                 << FormatNumber(options.minimumFileSize) << " bytes left out\n";
     }
 
-    const ScanSummary summary = ComputeScanSummary(index.groups);
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
     out << "\nTotals:\n";
     out << "  Groups: " << FormatNumber(summary.groups) << "\n";
     out << "  Duplicates: " << FormatNumber(summary.duplicates) << "\n";
     out << "  Original bytes: " << FormatNumber(summary.originalBytes) << "\n";
     out << "  All bytes: " << FormatNumber(summary.allBytes) << "\n";
 
-    const SharedGroups shared = CollectSharedGroups(index.groups);
     const VerifiedGroups verified(index, shared.groups, options.verify);
     out << "\nCategories:\n";
     for (int category = 0; category < UsedCategoryCount; ++category) {
@@ -301,24 +450,31 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     }
 
     out << "\nGroups:\n";
-    std::string path;
-    for (const DuplicateGroup* group : shared.groups) {
-        out << "  " << EscapeForTerminal(group->key) << " (" << index.categories[group->category].name << ", "
-            << FormatNumber(group->totalSize) << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
+    PutGroups(out, shared.groups, true, [&index, &verified, &options](Output& text, const DuplicateGroup* group) {
+        text << "  ";
+        text.PutEscaped(group->key);
+        text << " (" << index.categories[group->category].name << ", " << FormatNumber(group->totalSize)
+             << " bytes, " << DuplicatesRowText(int(group->members.size())) << ")\n";
         const std::optional<std::size_t> original = OriginalPosition(*group);
         const std::vector<ContentState>& states = verified.StatesOf(*group);
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             const bool isOriginal = original == i;
-            out << (isOriginal ? "    * " : "      ");
-            // A member without a folder cannot occur in an index the scan filled; its line stays empty.
-            path.clear();
-            AppendMemberPath(path, index.folders, *group, group->members[i]);
-            out << EscapeForTerminal(path) << (isOriginal ? "  (original)" : "");
+            text << (isOriginal ? "    * " : "      ");
+            // The path as AppendMemberPath makes it, escaped in two parts: the folder ends with "/", so no
+            // character runs across the join. A member without a folder cannot occur in an index the scan
+            // filled; its line stays empty.
+            if (const std::string* folder = index.folders.FolderPathOf(group->members[i].FolderId())) {
+                text.PutEscaped(*folder);
+                if (folder->empty() || folder->back() != '/')
+                    text << "/";
+                text.PutEscaped(group->key);
+            }
+            text << (isOriginal ? "  (original)" : "");
             if (options.verify && !isOriginal)
-                out << "  [" << ContentText(states, original, i, ContentStateText) << "]";
-            out << "\n";
+                text << "  [" << ContentText(states, original, i, ContentStateText) << "]";
+            text << "\n";
         }
-    }
+    });
     out.Flush();
     return out.Error();
 }
@@ -347,13 +503,13 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     }
     out << "\n  ],\n";
 
-    const ScanSummary summary = ComputeScanSummary(index.groups);
+    const SharedGroups shared = CollectSharedGroups(index.groups);
+    const ScanSummary& summary = shared.summary;
     out << "  \"totals\": {\"groups\": " << summary.groups << ", \"duplicates\": " << summary.duplicates
         << ", \"originalBytes\": " << summary.originalBytes << ", \"allBytes\": " << summary.allBytes << "},\n";
 
     // The category figures come from the groups as they stand, as the CSV export's do, so that both agree after
     // a deletion whatever the category table still holds.
-    const SharedGroups shared = CollectSharedGroups(index.groups);
     out << "  \"categories\": [";
     for (int category = 0; category < UsedCategoryCount; ++category) {
         const FileCategory& entry = index.categories[category];
@@ -367,10 +523,13 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
 
     out << "  \"groups\": [";
     const VerifiedGroups verified(index, shared.groups, options.verify);
-    bool first = true;
-    for (const DuplicateGroup* group : shared.groups) {
-        out << (first ? "\n    {" : ",\n    {");
-        first = false;
+    // A group's text starts with the separator from the one before it; the first one's is written here.
+    if (!shared.groups.empty())
+        out << "\n    ";
+    const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front();
+    // knownContent is the caller's, which may not be called from other threads.
+    PutGroups(out, shared.groups, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
+        out << (group == firstGroup ? "{" : ",\n    {");
         PutStringField(out, "name", group->key);
         out << ", \"category\": " << group->category;
         out << ", \"totalSize\": " << group->totalSize << ", ";
@@ -397,8 +556,8 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
             out << "]";
         }
         out << "}";
-    }
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    });
+    out << (shared.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");
     out.Flush();
     return out.Error();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/CategorySummary.h"
 #include "scan/CategoryTable.h"
 #include "scan/ContentCheck.h"
 
@@ -47,18 +48,21 @@ struct CategoryTotals {
     std::uint64_t bytes = 0;
 };
 
-// The groups that have duplicates, in unsigned byte order of their names, and each category's figures, in one
-// pass over the index: sorting only these groups is far cheaper than ordering the whole index, most of which is
-// single files. Reads the index only.
+// The groups that have duplicates, in unsigned byte order of their names, each category's figures and the whole
+// index's, in two passes over the index: sorting only these groups is far cheaper than ordering the whole index,
+// most of which is single files. Reads the index only.
 struct SharedGroups {
     std::vector<const DuplicateGroup*> groups;
     std::array<CategoryTotals, UsedCategoryCount> categories{};
+    // ComputeScanSummary's figures, taken on the same pass.
+    ScanSummary summary;
 };
 SharedGroups CollectSharedGroups(const GroupIndex& index);
 // The member that is the group's original: the first one in the original's folder.
 std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group);
 
-// Both reports read the index as the scan left it; the category figures must have been recounted first.
+// Both reports read the index as the scan left it and count every figure from the groups themselves; of the
+// category table they read only names and file counts, so its duplicate figures need not be recounted first.
 // They return 0, or the errno of the first write that failed (nothing more is written after it).
 // The text report shows names and paths through EscapeForTerminal; the JSON report keeps them exact.
 int WriteTextReport(std::FILE* out, const std::vector<RootResult>& roots, ScanIndex& index,

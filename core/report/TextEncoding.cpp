@@ -123,9 +123,15 @@ std::string JsonQuote(std::string_view utf8)
 
 std::string EscapeForTerminal(std::string_view bytes)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size());
+    AppendEscapedForTerminal(text, bytes);
+    return text;
+}
+
+void AppendEscapedForTerminal(std::string& text, std::string_view bytes)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
     const auto putHex = [&text](unsigned char byte) {
         text += "\\x";
         text.push_back(Digits[byte >> 4]);
@@ -172,7 +178,6 @@ std::string EscapeForTerminal(std::string_view bytes)
             i += length;
         }
     }
-    return text;
 }
 
 std::size_t CodePointCount(std::string_view utf8)

@@ -17,6 +17,8 @@ std::string JsonQuote(std::string_view utf8);
 // name can then split a report line, forge one, or send commands to the terminal, and the bytes can still be
 // told apart.
 std::string EscapeForTerminal(std::string_view bytes);
+// The same, appended to `text`: a report of many lines need not make a string per line.
+void AppendEscapedForTerminal(std::string& text, std::string_view bytes);
 
 // For fitting valid UTF-8 into a terminal row.
 std::size_t CodePointCount(std::string_view utf8);

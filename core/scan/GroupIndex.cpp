@@ -1,15 +1,93 @@
 #include "scan/GroupIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------------------------
 // MemberList
+
+namespace
+{
+
+// Lists of two and four members, which most groups with duplicates have, would cost the allocator 32 and 48
+// bytes each (its own header and rounding); cut from large blocks they cost 16 and 32. Freed pieces are reused,
+// and the blocks go back to the system once no piece of them is in use (the index was cleared).
+class PieceStore
+{
+public:
+    explicit PieceStore(std::size_t pieceSize) : pieceSize(pieceSize) {}
+
+    void* Take()
+    {
+        std::scoped_lock lock(mutex);
+        ++inUse;
+        if (freePieces != nullptr) {
+            void* piece = freePieces;
+            std::memcpy(&freePieces, piece, sizeof freePieces);
+            return piece;
+        }
+        if (blocks.empty() || blockUsed + pieceSize > BlockSize) {
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BlockSize));
+            blockUsed = 0;
+        }
+        void* piece = blocks.back().get() + blockUsed;
+        blockUsed += pieceSize;
+        return piece;
+    }
+
+    void Give(void* piece)
+    {
+        std::scoped_lock lock(mutex);
+        if (--inUse == 0) {
+            blocks.clear();
+            freePieces = nullptr;
+            return;
+        }
+        std::memcpy(piece, &freePieces, sizeof freePieces);
+        freePieces = piece;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+    const std::size_t pieceSize;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::size_t blockUsed = 0;
+    void* freePieces = nullptr; // each free piece holds the address of the next
+    std::size_t inUse = 0;
+};
+
+// Never destroyed: lists in static indexes are freed at exit after other statics are gone.
+PieceStore& StoreFor(std::uint32_t capacity)
+{
+    static PieceStore* const pairs = new PieceStore(2 * sizeof(GroupMember));
+    static PieceStore* const quads = new PieceStore(4 * sizeof(GroupMember));
+    return capacity == 2 ? *pairs : *quads;
+}
+
+GroupMember* AllocateMembers(std::uint32_t capacity)
+{
+    if (capacity <= 4)
+        return static_cast<GroupMember*>(StoreFor(capacity).Take());
+    return std::allocator<GroupMember>().allocate(capacity);
+}
+
+void FreeMembers(GroupMember* members, std::uint32_t capacity)
+{
+    if (capacity <= 4)
+        StoreFor(capacity).Give(members);
+    else
+        std::allocator<GroupMember>().deallocate(members, capacity);
+}
+
+} // namespace
 
 MemberList::MemberList(MemberList&& other) noexcept
 {
@@ -28,13 +106,8 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept
 void MemberList::TakeFrom(MemberList& other) noexcept
 {
     count = other.count;
-    capacity = other.capacity;
-    if (other.capacity <= 1)
-        storage.inlineMember = other.storage.inlineMember;
-    else
-        storage.heap = other.storage.heap;
+    storage = other.storage;
     other.count = 0;
-    other.capacity = 1;
     other.storage.inlineMember = GroupMember();
 }
 
@@ -43,39 +116,56 @@ MemberList::~MemberList()
     clear();
 }
 
+GroupMember* MemberList::Heap() const
+{
+    GroupMember* heap = nullptr;
+    std::memcpy(&heap, storage.heapWords, sizeof heap);
+    return heap;
+}
+
+void MemberList::SetHeap(GroupMember* heap)
+{
+    std::memcpy(storage.heapWords, &heap, sizeof heap);
+}
+
+std::uint32_t MemberList::CapacityFor(std::uint32_t count)
+{
+    return count <= 1 ? 1 : std::bit_ceil(count);
+}
+
 GroupMember* MemberList::data()
 {
-    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+    return count <= 1 ? &storage.inlineMember : Heap();
 }
 
 const GroupMember* MemberList::data() const
 {
-    return capacity <= 1 ? &storage.inlineMember : storage.heap;
+    return count <= 1 ? &storage.inlineMember : Heap();
 }
 
 void MemberList::push_back(GroupMember member)
 {
+    const std::uint32_t capacity = CapacityFor(count);
     if (count == capacity) {
         if (capacity > std::numeric_limits<std::uint32_t>::max() / 2)
             throw std::length_error("MemberList is full");
         const std::uint32_t newCapacity = capacity * 2;
-        auto* grown = std::allocator<GroupMember>().allocate(newCapacity);
+        GroupMember* grown = AllocateMembers(newCapacity);
         std::uninitialized_copy(data(), data() + count, grown);
         if (capacity > 1)
-            std::allocator<GroupMember>().deallocate(storage.heap, capacity);
-        storage.heap = grown;
-        capacity = newCapacity;
+            FreeMembers(Heap(), capacity);
+        SetHeap(grown);
     }
-    data()[count++] = member;
+    ++count; // first, since it tells where the members live
+    data()[count - 1] = member;
 }
 
 void MemberList::clear()
 {
-    if (capacity > 1)
-        std::allocator<GroupMember>().deallocate(storage.heap, capacity);
+    if (count > 1)
+        FreeMembers(Heap(), CapacityFor(count));
     storage.inlineMember = GroupMember();
     count = 0;
-    capacity = 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -114,6 +204,12 @@ std::uint32_t HashName(std::string_view name)
 // names themselves; equal prefixes fall back to the full comparison.
 std::uint64_t SortPrefix(std::string_view name)
 {
+    // Most names have eight bytes or more: one load, turned big-endian.
+    if (name.size() >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data(), 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
     std::uint64_t prefix = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         prefix <<= 8;
@@ -158,8 +254,30 @@ void GroupIndex::Clear()
     sortedDirty = false;
 }
 
+void GroupIndex::ReleaseLookup()
+{
+    std::vector<Bucket>().swap(buckets);
+    usedBuckets = 0;
+}
+
 std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) const
 {
+    if (buckets.empty() && liveCount > 0) {
+        // Released: every live group goes back in.
+        GrowTable();
+        const std::size_t mask = buckets.size() - 1;
+        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+            const DuplicateGroup& group = GroupAt(slot);
+            if (group.key.data() == nullptr)
+                continue;
+            const std::uint32_t slotHash = HashName(group.key);
+            std::size_t i = slotHash & mask;
+            while (buckets[i].slotPlusOne != 0)
+                i = (i + 1) & mask;
+            buckets[i] = Bucket{slot + 1, slotHash};
+        }
+        usedBuckets = liveCount;
+    }
     if (buckets.empty())
         return std::numeric_limits<std::size_t>::max();
     const std::size_t mask = buckets.size() - 1;
@@ -172,7 +290,7 @@ std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) co
     }
 }
 
-void GroupIndex::GrowTable()
+void GroupIndex::GrowTable() const
 {
     std::size_t capacity = 16;
     while (capacity * 3 < (liveCount + 1) * 4 * 2) // leave the table at most 3/8 full after a rebuild
@@ -239,9 +357,13 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     ++slotCount;
     group->key = storedName;
     // A year ahead of now until a member is elected (the first one always is).
-    group->originalCreated = platform::InstantFromFileTime(
-        platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
-    group->originalCreated.seconds += 365 * 24 * 3600;
+    // Reading the clock and converting its time for each of a million groups (under the scan's index lock) cost
+    // more than the rest of the creation; the time is read again once per chunk of groups.
+    if (slot % GroupsPerChunk == 0) {
+        yearAhead = platform::InstantFromFileTime(platform::CalendarToFileTime(platform::CurrentUtcCalendar()));
+        yearAhead.seconds += 365 * 24 * 3600;
+    }
+    group->originalCreated = yearAhead;
 
     const std::size_t mask = buckets.size() - 1;
     std::size_t i = hash & mask;
@@ -362,20 +484,41 @@ std::size_t GroupIndex::MemoryUsage() const
 // ---------------------------------------------------------------------------------------------------------------
 // FolderRegistry
 
+std::size_t FolderRegistry::SlotOf(std::string_view folderKey, std::size_t hash) const
+{
+    const std::size_t mask = idSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t id = idSlots[slot];
+        if (id == 0 || folders_[static_cast<std::size_t>(id) - 1].path == folderKey)
+            return slot;
+    }
+}
+
+void FolderRegistry::GrowSlots()
+{
+    std::vector<std::int32_t> old(std::max<std::size_t>(idSlots.size() * 2, 64), 0);
+    old.swap(idSlots);
+    for (const std::int32_t id : old) {
+        if (id != 0)
+            idSlots[SlotOf(folders_[static_cast<std::size_t>(id) - 1].path,
+                           std::hash<std::string_view>{}(folders_[static_cast<std::size_t>(id) - 1].path))] = id;
+    }
+}
+
 std::int32_t FolderRegistry::RegisterFolder(std::string_view folderKey, FolderIdentity identity, std::int32_t root)
 {
-    if (const auto found = folderIds.find(folderKey); found != folderIds.end())
-        return found->second;
+    const std::size_t hash = std::hash<std::string_view>{}(folderKey);
+    if (!idSlots.empty()) {
+        if (const std::int32_t id = idSlots[SlotOf(folderKey, hash)]; id != 0)
+            return id;
+    }
     if (folders_.size() >= static_cast<std::size_t>(MaxFolderId))
         return 0;
+    if ((folders_.size() + 1) * 2 > idSlots.size())
+        GrowSlots();
     const auto id = static_cast<std::int32_t>(folders_.size() + 1);
     folders_.push_back(FolderEntry{id, root, identity, std::string(folderKey)});
-    try {
-        folderIds.emplace(std::string_view(folders_.back().path), id);
-    } catch (...) {
-        folders_.pop_back();
-        throw;
-    }
+    idSlots[SlotOf(folderKey, hash)] = id;
     return id;
 }
 
@@ -411,7 +554,7 @@ const ScannedRootEntry* FolderRegistry::RootOf(std::int32_t root) const
 
 void FolderRegistry::Clear()
 {
-    folderIds.clear();
+    std::vector<std::int32_t>().swap(idSlots);
     folders_.clear();
     roots.clear();
 }
@@ -581,6 +724,33 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
     return lengthA < lengthB;
 }
 
+// Folders registered without their trailing "/", given one; made only when such a folder turns up (a deque
+// allocates as it is made, which most sorts need not pay for).
+using SlashedFolders = std::optional<std::deque<std::string>>;
+
+// A member's folder as its path's start: nullopt when the folder has no entry (such members sort last).
+std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member,
+                                             SlashedFolders& slashed)
+{
+    const std::string* folder = folders.FolderPathOf(member.FolderId());
+    if (folder == nullptr)
+        return std::nullopt;
+    if (folder->empty() || folder->back() != '/') {
+        if (!slashed)
+            slashed.emplace();
+        return slashed->emplace_back(*folder + "/");
+    }
+    return *folder;
+}
+
+bool SortsBefore(const std::optional<std::string_view>& x, const std::optional<std::string_view>& y,
+                 std::string_view name)
+{
+    if (!x || !y)
+        return x && !y;
+    return JoinedPathLess(*x, *y, name);
+}
+
 } // namespace
 
 void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group)
@@ -588,32 +758,49 @@ void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group
     if (group.members.size() < 2)
         return;
     struct Keyed {
-        std::string_view folder; // with its trailing "/"
-        bool known;              // false: no entry, sorted last
+        std::optional<std::string_view> folder; // with its trailing "/"; nullopt: no entry, sorted last
         GroupMember member;
     };
+    SlashedFolders slashed;
+    // Most groups the scan leaves behind hold two or three members; those need no list of their own.
+    if (group.members.size() <= 3) {
+        std::optional<std::string_view> keys[3];
+        for (std::size_t i = 0; i < group.members.size(); ++i)
+            keys[i] = SortFolderOf(folders, group.members[i], slashed);
+        for (std::size_t i = 1; i < group.members.size(); ++i) {
+            for (std::size_t j = i; j > 0 && SortsBefore(keys[j], keys[j - 1], group.key); --j) {
+                std::swap(keys[j], keys[j - 1]);
+                std::swap(group.members[j], group.members[j - 1]);
+            }
+        }
+        return;
+    }
     std::vector<Keyed> keyed;
     keyed.reserve(group.members.size());
-    std::deque<std::string> slashed; // folders registered without their trailing "/", given one
-    for (const GroupMember member : group.members) {
-        const std::string* folder = folders.FolderPathOf(member.FolderId());
-        if (folder == nullptr)
-            keyed.push_back(Keyed{{}, false, member});
-        else if (folder->empty() || folder->back() != '/')
-            keyed.push_back(Keyed{slashed.emplace_back(*folder + "/"), true, member});
-        else
-            keyed.push_back(Keyed{*folder, true, member});
-    }
-    const auto less = [&group](const Keyed& x, const Keyed& y) {
-        if (!x.known || !y.known)
-            return x.known && !y.known;
-        return JoinedPathLess(x.folder, y.folder, group.key);
-    };
+    for (const GroupMember member : group.members)
+        keyed.push_back(Keyed{SortFolderOf(folders, member, slashed), member});
+    const auto less = [&group](const Keyed& x, const Keyed& y) { return SortsBefore(x.folder, y.folder, group.key); };
     if (std::is_sorted(keyed.begin(), keyed.end(), less))
         return;
     std::stable_sort(keyed.begin(), keyed.end(), less);
     for (std::size_t i = 0; i < keyed.size(); ++i)
         group.members[i] = keyed[i].member;
+}
+
+void PlaceLastMemberByPath(const FolderRegistry& folders, DuplicateGroup& group)
+{
+    const std::size_t count = group.members.size();
+    if (count < 2)
+        return;
+    SlashedFolders slashed;
+    const GroupMember last = group.members[count - 1];
+    const std::optional<std::string_view> lastFolder = SortFolderOf(folders, last, slashed);
+    std::size_t at = count - 1;
+    while (at > 0 && SortsBefore(lastFolder, SortFolderOf(folders, group.members[at - 1], slashed), group.key)) {
+        group.members[at] = group.members[at - 1];
+        --at;
+    }
+    group.members[at] = last;
 }
 
 void SortMembersByPath(ScanIndex& index)

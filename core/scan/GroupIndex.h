@@ -55,6 +55,9 @@ private:
 static_assert(sizeof(GroupMember) == 8);
 
 // Most groups hold a single file, so the first member lives inside the list and only larger groups allocate.
+// Twelve bytes: the heap address is kept as two 32-bit words, so the list needs no 8-byte alignment and packs
+// with the group's 32-bit fields. Members are only ever added, so a list on the heap always holds a power of
+// two of slots: the smallest one that fits its count.
 class MemberList
 {
 public:
@@ -83,38 +86,55 @@ private:
     // array bounds at every constant index above 0.
     GroupMember* data();
     const GroupMember* data() const;
+    GroupMember* Heap() const;
+    void SetHeap(GroupMember* heap);
+    static std::uint32_t CapacityFor(std::uint32_t count);
 
     union Storage {
         GroupMember inlineMember;
-        GroupMember* heap;
+        std::uint32_t heapWords[2];
         Storage() : inlineMember() {}
     } storage;
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 1;
+    std::uint32_t count = 0; // on the heap from 2 on
 };
+static_assert(sizeof(MemberList) == 12);
+
+// The original's creation instant in 12 bytes instead of the 16 of an aligned Instant.
+struct __attribute__((packed, aligned(4))) PackedInstant {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+
+    PackedInstant() = default;
+    PackedInstant(const platform::Instant& instant) : seconds(instant.seconds), nanoseconds(instant.nanoseconds) {}
+    operator platform::Instant() const { return platform::Instant{seconds, nanoseconds}; }
+};
+static_assert(sizeof(PackedInstant) == 12);
 
 // All files of one name. The three texts of the original are made from its stored times on demand, in the local
 // time of the moment they are shown, so a group carries no text of its own.
 struct DuplicateGroup {
+    // A scan of a million files keeps about 750,000 of these, so the fields are laid out without holes and the
+    // small ones share words: 104 bytes a group.
     std::uint64_t totalSize = 0;
-    std::int32_t lastFolderId = -1;
-    std::int32_t category = 0;
-    std::int32_t originalChecked = 0;
-    std::int32_t checkedCount = 0;
-    std::int32_t originalIndex = -1;
-    std::int32_t originalFolderId = 1;
-    std::int32_t deletedCount = 0;
-    bool originalElected = false;
-    // The original is a symbolic link: no regular file of the name has been found (yet).
-    bool originalIsLink = false;
     std::uint64_t originalSize = 0;
     // Bytes of the members marked deleted, as the deletion measured them (members do not keep their sizes).
     std::uint64_t deletedSize = 0;
-    platform::Instant originalCreated; // set to the current time plus one year on creation
     platform::FileTime originalAccessed = 0;
     platform::FileTime originalModified = 0;
+    std::string_view key;          // the file name; its bytes belong to the index and stay put until Clear
+    PackedInstant originalCreated; // set to the current time plus one year on creation
     MemberList members;
-    std::string_view key; // the file name; its bytes belong to the index and stay put until Clear
+    // Folder ids fit in 24 bits (MaxFolderId), categories in 8 (CategoryTableSize).
+    std::int32_t lastFolderId : 24 = -1;
+    std::int32_t category : 8 = 0;
+    std::int32_t originalFolderId : 24 = 1;
+    bool originalElected : 1 = false;
+    // The original is a symbolic link: no regular file of the name has been found (yet).
+    bool originalIsLink : 1 = false;
+    std::int32_t originalChecked = 0;
+    std::int32_t checkedCount = 0;
+    std::int32_t originalIndex = -1;
+    std::int32_t deletedCount = 0;
 
     // "" until an original has been elected.
     std::string CreatedText() const;
@@ -123,6 +143,7 @@ struct DuplicateGroup {
 
     bool HasDuplicates() const { return members.size() >= 2; }
 };
+static_assert(sizeof(DuplicateGroup) == 104);
 
 // File name -> group, case-sensitive. Lookups hash; iteration runs in ascending unsigned-byte order of the names
 // (a shorter prefix first), kept as a sorted list that is rebuilt when groups were added since the last walk.
@@ -151,6 +172,11 @@ public:
     const DuplicateGroup* Find(std::string_view name) const;
     // Allowed during ForEachInKeyOrder; a group erased before the walk reaches it is not visited.
     bool Erase(std::string_view name);
+
+    // Gives back the memory of the name lookup (8 bytes a slot, 8 MB after a scan of a million files); the next
+    // Find, FindOrCreate or Erase builds it again from the groups. For a reader that is done looking names up, such
+    // as the command line's report. Not while another thread reads the index.
+    void ReleaseLookup();
 
     std::size_t size() const { return liveCount; }
     bool empty() const { return liveCount == 0; }
@@ -219,7 +245,7 @@ private:
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
     std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
-    void GrowTable();
+    void GrowTable() const;
     std::string_view StoreName(std::string_view name);
     void EnsureSorted() const;
 
@@ -229,6 +255,7 @@ private:
     // Chunks hold raw storage; groups are constructed in place as they are created.
     std::vector<std::unique_ptr<DuplicateGroup[], ChunkDeleter>> chunks;
     std::uint32_t slotCount = 0; // groups ever created since Clear, erased ones included
+    platform::Instant yearAhead;  // a new group's originalCreated, read from the clock at each chunk's first group
     std::size_t liveCount = 0;
 
     struct Bucket {
@@ -236,8 +263,9 @@ private:
         std::uint32_t hash = 0;
     };
     static constexpr std::uint32_t Tombstone = 0xFFFFFFFFu;
-    std::vector<Bucket> buckets;
-    std::size_t usedBuckets = 0; // live entries and tombstones
+    // Empty while there are groups: released, to be rebuilt by the next lookup.
+    mutable std::vector<Bucket> buckets;
+    mutable std::size_t usedBuckets = 0; // live entries and tombstones
 
     std::vector<std::unique_ptr<char[]>> nameBlocks;
     std::size_t nameBlockUsed = NameBlockSize;
@@ -287,9 +315,14 @@ public:
     const std::deque<FolderEntry>& folders() const { return folders_; }
 
 private:
+    // The slot of a key in idSlots, or of the empty slot where it would go.
+    std::size_t SlotOf(std::string_view folderKey, std::size_t hash) const;
+    void GrowSlots();
+
     std::deque<FolderEntry> folders_;
-    // Views into the paths of folders_, whose elements never move.
-    std::unordered_map<std::string_view, std::int32_t> folderIds;
+    // Folder ids by their path's hash, open addressing, at most half full; 0 marks an empty slot. Four bytes a
+    // slot instead of a node of a map per folder.
+    std::vector<std::int32_t> idSlots;
     std::vector<ScannedRootEntry> roots;
 };
 
@@ -337,6 +370,10 @@ struct ScannedFile {
 // groups it added to when its root ends, under index.mutex. SortMembersByPath does every group and takes no lock.
 void SortGroupMembersByPath(const FolderRegistry& folders, DuplicateGroup& group);
 void SortMembersByPath(ScanIndex& index);
+// Moves a group's last member back to its place in path order, the others being in path order already (a member
+// equal to others goes after them). A scan worker does this as each member comes, under index.mutex, while the
+// group is small: the group is then in order when the walk ends, and the root has nothing left to sort.
+void PlaceLastMemberByPath(const FolderRegistry& folders, DuplicateGroup& group);
 
 // The index update for one regular file (or link to one), made by a scan worker that holds index.mutex. The caller
 // has already classified the extension, added 1 to that category's fileCount and registered the folder (both may

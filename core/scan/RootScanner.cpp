@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,10 @@ namespace
 constexpr std::size_t MaxCachedExtensions = 4096;
 // Files a worker gathers before it takes the index lock to add them.
 constexpr std::size_t FilesPerIndexUpdate = 256;
+// While the index lock is taken, a walker gathers up to this many files before it waits for the lock.
+constexpr std::size_t MostFilesPending = 4 * FilesPerIndexUpdate;
+// Groups up to this many members are kept in path order as members come; larger ones are sorted at the end.
+constexpr std::size_t MembersPlacedAtOnce = 16;
 
 std::string FailureLine(std::string_view what, std::string_view where, const std::error_code& error)
 {
@@ -132,9 +137,17 @@ public:
     // Puts the files gathered since the last call into the index. Taking the index lock once per batch instead
     // of once per file lets roots on several cores walk side by side instead of queueing at the lock; the index
     // still receives each file whole and in walk order.
-    void FlushPending()
+    // With `wait` false, a lock held by another walker or root leaves the files pending for a later call: the
+    // walker goes on reading its folders instead of sleeping at the lock (and the holder, on a machine with fewer
+    // cores than walkers, is not made to queue behind it).
+    void FlushPending(bool wait = true)
     {
         if (pending.empty())
+            return;
+        std::unique_lock lock(index.mutex, std::defer_lock);
+        if (wait)
+            lock.lock();
+        else if (!lock.try_lock())
             return;
         // Taken out first, so that a failure half-way never lets a later call add the same files again.
         std::vector<PendingFile> batch;
@@ -145,7 +158,6 @@ public:
         folders.swap(pendingFolders);
         std::int32_t joinedGroups = 0;
         {
-            std::scoped_lock lock(index.mutex);
             std::size_t registered = folders.size();
             constexpr std::size_t PrefetchDistance = 8;
             for (std::size_t i = 0; i < batch.size() && i < PrefetchDistance; ++i)
@@ -174,12 +186,17 @@ public:
                 DuplicateGroup* group = nullptr;
                 if (AddFileToIndex(index, scanned, &group)) {
                     ++joinedGroups;
-                    // Its members are put in path order when the root ends; groups never move.
-                    if (joined.empty() || joined.back() != group)
+                    // A small group takes its new member in path order at once (a step or two back from the
+                    // end); a large one is sorted when the root ends, so a group of many thousand members is not
+                    // shifted once per member. Groups never move.
+                    if (group->members.size() <= MembersPlacedAtOnce)
+                        PlaceLastMemberByPath(index.folders, *group);
+                    else if (joined.empty() || joined.back() != group)
                         joined.push_back(group);
                 }
             }
         }
+        lock.unlock();
         // The emptied buffers go back, so the next batch reuses their memory.
         batch.clear();
         pending.swap(batch);
@@ -200,7 +217,8 @@ public:
             AddSaturating(root.duplicatesFound, joinedGroups);
     }
 
-    // The groups this walker added a second or later member to (with repeats).
+    // The groups of more than MembersPlacedAtOnce members this walker added to (with repeats), to be sorted when
+    // the root ends.
     std::vector<DuplicateGroup*> joined;
 
 private:
@@ -222,7 +240,7 @@ private:
 
     int CategoryOf(std::string_view extension)
     {
-        if (const auto found = categoryCache.find(std::string(extension)); found != categoryCache.end())
+        if (const auto found = categoryCache.find(extension); found != categoryCache.end())
             return found->second;
         // The lists are only rewritten while no worker runs, so reading them needs no lock.
         const int category = ClassifyExtension(index.categories, extension);
@@ -256,8 +274,9 @@ private:
         scanned.modified = status.modified;
         scanned.fingerprint = platform::FileFingerprint(status);
         scanned.isLink = entry.isLink;
-        if (pending.size() >= FilesPerIndexUpdate)
-            FlushPending();
+        // While the lock is busy, it is tried again every 32 files.
+        if (pending.size() >= FilesPerIndexUpdate && pending.size() % 32 == 0)
+            FlushPending(pending.size() >= MostFilesPending);
     }
 
     RootScanShared& shared;
@@ -267,7 +286,12 @@ private:
     bool failedFolderReported = false;
     std::int32_t cachedFolderId = 0;
     std::string failedFolderKey;
-    std::unordered_map<std::string, int> categoryCache;
+    // Looked up by the extension's bytes in place (no string made per file).
+    struct ExtensionHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view extension) const { return std::hash<std::string_view>{}(extension); }
+    };
+    std::unordered_map<std::string, int, ExtensionHash, std::equal_to<>> categoryCache;
 
     struct PendingFile {
         std::size_t nameOffset = 0; // the name's bytes in pendingNames
@@ -340,6 +364,7 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
     auto flushAll = [&visitors, &index] {
         for (const std::unique_ptr<RootScanVisitor>& visitor : visitors)
             visitor->FlushPending();
+        // Only groups too large to be kept in order as members came are left (see FlushPending).
         std::vector<DuplicateGroup*> joined;
         for (const std::unique_ptr<RootScanVisitor>& visitor : visitors) {
             joined.insert(joined.end(), visitor->joined.begin(), visitor->joined.end());
@@ -347,6 +372,8 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         }
         std::sort(joined.begin(), joined.end());
         joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        if (joined.empty())
+            return;
         std::scoped_lock lock(index.mutex);
         for (DuplicateGroup* group : joined)
             SortGroupMembersByPath(index.folders, *group);

@@ -90,6 +90,78 @@ TEST(MemberList, GrowsBeyondTheInlineMemberAndMoves)
     EXPECT_EQ(moved[0].FolderId(), 5);
 }
 
+// After the lookup is released, lookups build it again: every live group is found, an erased one is not, and
+// groups created later join.
+TEST(GroupIndex, ReleasedLookupIsBuiltAgainByTheNextLookup)
+{
+    GroupIndex groups;
+    groups.ReleaseLookup(); // nothing to give back
+    EXPECT_EQ(groups.Find("a"), nullptr);
+    std::vector<DuplicateGroup*> made;
+    for (int i = 0; i < 1000; ++i)
+        made.push_back(&groups.FindOrCreate("name" + std::to_string(i)));
+    ASSERT_TRUE(groups.Erase("name7"));
+    const std::size_t before = groups.MemoryUsage();
+    groups.ReleaseLookup();
+    EXPECT_LT(groups.MemoryUsage(), before);
+
+    struct Case {
+        const char* what;
+        void (*lookUp)(GroupIndex&);
+    };
+    const Case cases[]{
+        {"Find", [](GroupIndex& g) { (void)g.Find("name1"); }},
+        {"FindOrCreate of a known name", [](GroupIndex& g) { (void)g.FindOrCreate("name1"); }},
+        {"FindOrCreate of a new name", [](GroupIndex& g) { (void)g.FindOrCreate("fresh"); }},
+        {"Erase", [](GroupIndex& g) { (void)g.Erase("name2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        groups.ReleaseLookup();
+        c.lookUp(groups);
+        for (int i = 0; i < 1000; ++i) {
+            if (i == 7 || i == 2)
+                continue;
+            EXPECT_EQ(groups.Find("name" + std::to_string(i)), made[static_cast<std::size_t>(i)]) << i;
+        }
+        EXPECT_EQ(groups.Find("name7"), nullptr);
+    }
+    EXPECT_EQ(groups.Find("name2"), nullptr);
+    ASSERT_NE(groups.Find("fresh"), nullptr);
+    EXPECT_EQ(groups.size(), 999u); // 1000 made, two erased, one fresh
+    EXPECT_EQ(&groups.FindOrCreate("fresh"), groups.Find("fresh"));
+}
+
+// Short lists share storage blocks across threads (two indexes filled side by side); each list keeps its own
+// members, and everything freed can be taken again.
+TEST(MemberList, ShortListsOnSeveralThreadsKeepTheirMembers)
+{
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t, &wrong] {
+                std::vector<MemberList> lists(5000);
+                for (std::size_t i = 0; i < lists.size(); ++i) {
+                    for (std::size_t m = 0; m < 2 + i % 4; ++m)
+                        lists[i].push_back(GroupMember::ForFolder(static_cast<std::int32_t>(t * 100000 + i * 8 + m)));
+                }
+                for (std::size_t i = 0; i < lists.size(); ++i) {
+                    for (std::size_t m = 0; m < lists[i].size(); ++m) {
+                        if (lists[i][m].FolderId() != static_cast<std::int32_t>(t * 100000 + i * 8 + m))
+                            ++wrong;
+                    }
+                    if (i % 2 == 0)
+                        lists[i].clear();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
 TEST(GroupIndex, KeysSortAsUnsignedBytesWithTheShorterPrefixFirst)
 {
     GroupIndex groups;
@@ -275,19 +347,30 @@ TEST_F(ScanIndexTest, MembersAreSortedByTheirFullPaths)
         {"a folder inside another", {"/r/a/", "/r/a/b/", "/r/a/z/"}, {"/r/a/b/x.txt", "/r/a/x.txt", "/r/a/z/x.txt"}},
         {"unsigned bytes", {"/r/\xc3\xa9/", "/r/e/", "/r/E/"}, {"/r/E/x.txt", "/r/e/x.txt", "/r/\xc3\xa9/x.txt"}},
         {"a folder without its slash", {"/r/b/", "/r/a"}, {"/r/a/x.txt", "/r/b/x.txt"}},
+        // More members than the small groups' own path takes.
+        {"many, nested, reversed",
+         {"/r/f/", "/r/e/", "/r/d/d/", "/r/d/", "/r/c/", "/r/b", "/r/a/z/", "/r/a/"},
+         {"/r/a/x.txt", "/r/a/z/x.txt", "/r/b/x.txt", "/r/c/x.txt", "/r/d/d/x.txt", "/r/d/x.txt", "/r/e/x.txt",
+          "/r/f/x.txt"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearIndex(index);
-        for (const std::string& folder : c.addedFolders)
-            Add(folder, "x.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
-        SortMembersByPath(index);
-        const DuplicateGroup* group = index.groups.Find("x.txt");
-        ASSERT_NE(group, nullptr);
-        std::vector<std::string> paths;
-        for (const GroupMember member : group->members)
-            paths.push_back(MemberPath(index, *group, member).value_or("?"));
-        EXPECT_EQ(paths, c.expectedPaths);
+    for (const bool placedOneByOne : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (placedOneByOne ? ", placed as added" : ", sorted at the end"));
+            ClearIndex(index);
+            for (const std::string& folder : c.addedFolders) {
+                Add(folder, "x.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+                if (placedOneByOne)
+                    PlaceLastMemberByPath(index.folders, *index.groups.Find("x.txt"));
+            }
+            if (!placedOneByOne)
+                SortMembersByPath(index);
+            const DuplicateGroup* group = index.groups.Find("x.txt");
+            ASSERT_NE(group, nullptr);
+            std::vector<std::string> paths;
+            for (const GroupMember member : group->members)
+                paths.push_back(MemberPath(index, *group, member).value_or("?"));
+            EXPECT_EQ(paths, c.expectedPaths);
+        }
     }
 
     ClearIndex(index);
@@ -303,6 +386,28 @@ TEST_F(ScanIndexTest, MembersAreSortedByTheirFullPaths)
     EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/r/b/y.txt");
     EXPECT_TRUE(group->members[1].IsChecked()) << "a member keeps its flags when it moves";
     EXPECT_EQ(group->members[2].FolderId(), 99);
+
+    // Placed as they come: a member without a folder stays last, and one of a folder already present goes after
+    // the members of that folder, so members of one folder keep the order they came in.
+    ClearIndex(index);
+    Add("/r/b/", "z.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    group = index.groups.Find("z.txt");
+    ASSERT_NE(group, nullptr);
+    group->members.push_back(GroupMember::ForFolder(99)); // no such folder
+    PlaceLastMemberByPath(index.folders, *group);
+    Add("/r/a/", "z.txt", 1, Calendar(2020, 1, 1, 0, 0, 0));
+    PlaceLastMemberByPath(index.folders, *group);
+    GroupMember again = GroupMember::ForFolder(group->members[0].FolderId());
+    again.SetChecked(true);
+    group->members.push_back(again);
+    PlaceLastMemberByPath(index.folders, *group);
+    ASSERT_EQ(group->members.size(), 4u);
+    EXPECT_EQ(MemberPath(index, *group, group->members[0]), "/r/a/z.txt");
+    EXPECT_FALSE(group->members[0].IsChecked());
+    EXPECT_EQ(MemberPath(index, *group, group->members[1]), "/r/a/z.txt");
+    EXPECT_TRUE(group->members[1].IsChecked()) << "the later of two equal members stays after the earlier";
+    EXPECT_EQ(MemberPath(index, *group, group->members[2]), "/r/b/z.txt");
+    EXPECT_EQ(group->members[3].FolderId(), 99);
 }
 
 TEST_F(ScanIndexTest, ElectionKeepsTheEarliestAndThePathFirstInByteOrderOnEqualTimes)

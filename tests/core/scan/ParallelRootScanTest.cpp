@@ -137,6 +137,12 @@ protected:
             }
             deep.WriteFile(TieName, "bottom");
         }
+        // Small groups (five members each), which walkers keep in path order as members come.
+        for (int i = 0; i < 5; ++i) {
+            Folder small = top.MakeFolder("small" + std::to_string(i));
+            for (int name = 0; name < 8; ++name)
+                small.WriteFile("few" + std::to_string(name) + ".txt", "few");
+        }
         top.WriteFile(TieName, "top");
         top.WriteFile("tiny", "");
     }

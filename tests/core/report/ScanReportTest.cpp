@@ -1,0 +1,78 @@
+#include "report/ScanReport.h"
+
+#include "scan/GroupIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> SharedNamesInReportOrder(std::vector<std::string> names)
+{
+    ScanIndex index;
+    ClearIndex(index);
+    for (const std::string& name : names) {
+        DuplicateGroup& group = index.groups.FindOrCreate(name);
+        group.members.push_back(GroupMember::ForFolder(1));
+        group.members.push_back(GroupMember::ForFolder(2));
+    }
+    index.groups.FindOrCreate("single").members.push_back(GroupMember::ForFolder(1));
+    std::vector<std::string> order;
+    for (const DuplicateGroup* group : CollectSharedGroups(index.groups).groups)
+        order.emplace_back(group->key);
+    return order;
+}
+
+std::vector<std::string> ByteOrder(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end()); // unsigned bytes, a shorter prefix first
+    return names;
+}
+
+} // namespace
+
+// The report lists groups by their names' unsigned bytes, a shorter prefix first, however long a prefix the names
+// share and whatever bytes they hold; groups of one file are left out.
+TEST(CollectSharedGroups, OrdersNamesByTheirBytes)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"numbered", {"IMG_0002.jpg", "IMG_0001.jpg", "IMG_0001.jpeg", "IMG_0001.jp", "IMG_0001.jpg.bak"}},
+        {"a prefix longer than 16 bytes",
+         {"a_rather_long_shared_prefix_2", "a_rather_long_shared_prefix_10", "a_rather_long_shared_prefix_1",
+          "a_rather_long_shared_prefix", "a_rather_long_shared_prefi"}},
+        {"unsigned bytes and letter case", {"\x80x", "z", "\x7F", "A.txt", "a.txt", "\xC3\xA9t\xC3\xA9", "\xFF"}},
+        {"zero bytes against a name's end",
+         {"ab\0"s, "ab", "ab\0\0\0\0\0\0\0\0\0x"s, "ab\0\0\0\0\0\0\0\0"s, "ab\0\0\0\0\0\0\0\0\0"s, "ab\x01"}},
+        {"one name", {"only"}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SharedNamesInReportOrder(c.names), ByteOrder(c.names));
+    }
+
+    // Many names from a few bytes, sharing prefixes of every length up to 40 bytes.
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    const std::string bytes = "ab\0\xFF."s;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name(std::uniform_int_distribution<std::size_t>(0, 40)(random), 'p');
+        for (std::size_t tail = std::uniform_int_distribution<std::size_t>(1, 6)(random); tail > 0; --tail)
+            name.push_back(bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)]);
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::shuffle(names.begin(), names.end(), random);
+    EXPECT_EQ(SharedNamesInReportOrder(names), ByteOrder(names));
+}
