@@ -646,11 +646,6 @@ void CMainFrame::PruneCategoryList()
     relay->PruneCategoryList();
 }
 
-void CMainFrame::ClearCheckCounters()
-{
-    relay->ClearCheckCounters();
-}
-
 void CMainFrame::ShowFiguresAfterDeletion()
 {
     relay->ShowFiguresAfterDeletion();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chrome/ApplicationLook.h"
+#include "frame/SelectionRelay.h"
 #include "panes/CIEDemoView.h"
 
 #include <QColor>
@@ -12,12 +13,10 @@
 
 class CIniFile;
 class ContentCheckController;
-class ContentCheckProgressDialog;
 class ContentVerdictCache;
 class DeletionController;
 class DeletionDialogs;
 class ResultsSession;
-class SelectionRelay;
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
 class COrlentaDoc;
@@ -141,7 +140,6 @@ public:
     int OnCategorySelected(int report);
     int OnGroupSelected(int report);
     void PruneCategoryList();
-    void ClearCheckCounters();
     void ShowFiguresAfterDeletion();
     QTimer* showGroupTimer() const;
 
@@ -206,14 +204,11 @@ private:
     void WireCommands();
     // The check-mark and deletion commands (CMainFrameDeletion.cpp).
     void WireDeletionCommands();
-    void ApplyCheckCommand(int command);
+    void ApplyCheckCommand(SelectionRelay::MemberChecks change);
     void UpdateDeleteSelectedCommand();
-    // After a deletion run: the rows follow its summary.
-    void ShowDeletionRun();
     void ApplyDeletionSettings();
     std::string SelectedGroupForDeletion();
     void WireContentCheck();
-    void OnContentCheckFinished(bool cancelled);
     // Keyboard commands that act where the focus is (CMainFrameKeyboard.cpp).
     void WireEditCommands();
     void OnEditCopy();
@@ -259,7 +254,6 @@ private:
     std::shared_ptr<DeletionParts> deletionParts; // shared: its type is complete only where it is made
     DeletionController* deletion = nullptr;
     ContentCheckController* contentCheck = nullptr;
-    ContentCheckProgressDialog* contentCheckProgress = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* resultLabel = nullptr;
     QTimer* startupTimer = nullptr;

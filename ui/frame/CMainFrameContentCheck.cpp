@@ -8,15 +8,11 @@
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
-#include "scan/GroupIndex.h"
 #include "controllers/ContentCheckController.h"
 #include "frame/ContentCheckProgressDialog.h"
 
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace
 {
@@ -44,17 +40,6 @@ CMainFrame::ContentScope AskForScope(QWidget* parent)
     return CMainFrame::ContentScope::None;
 }
 
-// The group keeps count of its members marked deleted.
-bool HasUndeletedDuplicate(const DuplicateGroup& group)
-{
-    return group.members.size() >= 2 + static_cast<std::size_t>(std::max(group.deletedCount, 0));
-}
-
-QString FromBytes(const std::string& text)
-{
-    return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-}
-
 } // namespace
 
 void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
@@ -65,9 +50,11 @@ void CMainFrame::SetContentScopeChooser(ContentScopeChooser chooser)
 void CMainFrame::WireContentCheck()
 {
     contentCheck = new ContentCheckController(session().index(), contentVerdicts(), this);
-    // The progress dialog goes before the results are shown.
-    contentCheckProgress = new ContentCheckProgressDialog(*contentCheck, this, this);
-    connect(contentCheck, &ContentCheckController::Finished, this, &CMainFrame::OnContentCheckFinished);
+    // The progress dialog goes before the results are shown; the frame owns it.
+    new ContentCheckProgressDialog(*contentCheck, this, this);
+    connect(contentCheck, &ContentCheckController::Finished, this, [this](bool cancelled) {
+        relay->ShowContentCheckResult(contentCheck->lastCounts(), contentCheck->lastUnreadableReasons(), cancelled);
+    });
     if (CIterationsListFormView* view = membersView()) {
         ContentVerdictCache* cache = &contentVerdicts();
         view->SetContentLookup([cache](const std::string& original, const std::string& duplicate) {
@@ -80,11 +67,8 @@ void CMainFrame::OnCompareContents()
 {
     if (contentCheck->Running())
         return;
-    const std::string selectedName =
-        duplicatesWnd() != nullptr ? duplicatesWnd()->GetSelectedGroupName() : std::string();
-    const DuplicateGroup* selected = selectedName.empty() ? nullptr : session().index().groups.Find(selectedName);
     ContentScope scope = ContentScope::AllGroups;
-    if (selected != nullptr && HasUndeletedDuplicate(*selected))
+    if (relay->SelectedGroupHasUndeletedDuplicate())
         scope = ScopeChooser() ? ScopeChooser()(this) : AskForScope(this);
     if (scope != ContentScope::None)
         CompareContents(scope);
@@ -105,28 +89,4 @@ bool CMainFrame::CompareContents(ContentScope scope)
     if (outputWnd() != nullptr)
         outputWnd()->InsertMainLine(tr("Comparing the contents of %1 duplicate(s) with their originals...").arg(files));
     return true;
-}
-
-void CMainFrame::OnContentCheckFinished(bool cancelled)
-{
-    if (outputWnd() != nullptr) {
-        for (const std::string& reason : contentCheck->lastUnreadableReasons())
-            outputWnd()->InsertMainLine(tr("Could not compare: %1").arg(FromBytes(reason)));
-        const ContentCheckCounts& counts = contentCheck->lastCounts();
-        if (counts.unreadable > contentCheck->lastUnreadableReasons().size())
-            outputWnd()->InsertMainLine(tr("... and %1 more file(s) that could not be compared.")
-                                            .arg(counts.unreadable - contentCheck->lastUnreadableReasons().size()));
-        QString summary = tr("Content check %1: %2 identical, %3 differ, %4 unreadable.")
-                              .arg(cancelled ? tr("cancelled") : tr("done"))
-                              .arg(counts.identical)
-                              .arg(counts.differs)
-                              .arg(counts.unreadable);
-        if (counts.sameFile > 0)
-            summary += tr(" %1 the original itself under another name.").arg(counts.sameFile);
-        if (counts.unchecked > 0)
-            summary += tr(" %1 not compared.").arg(counts.unchecked);
-        outputWnd()->InsertMainLine(summary);
-    }
-    if (CIterationsListFormView* view = membersView())
-        view->RefreshContent();
 }

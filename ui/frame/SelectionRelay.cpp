@@ -1,13 +1,17 @@
 #include "frame/SelectionRelay.h"
 
+#include "deletion/DeletionEngine.h"
+#include "models/MemberListModel.h"
 #include "panes/CIterationsListFormView.h"
 #include "panes/CListBoxCategories.h"
 #include "panes/CListBox_Duplicates_DockingPane.h"
 #include "panes/COutputWnd.h"
 #include "panes/CPropertiesWnd.h"
 #include "report/CategorySummary.h"
+#include "scan/ContentCheckBatch.h"
 #include "session/ResultsSession.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -25,9 +29,35 @@ namespace
 constexpr int TIMER_SHOW_GROUP_AFTER_SCAN = 300;
 constexpr int TIMER_SHOW_GROUP_AFTER_CATEGORY = 200;
 
+constexpr auto RestartRowTitle = "Restart the Scan to Display Duplicate Files!";
+
 int ClampToInt(std::int64_t value)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// The group keeps count of its members marked deleted.
+bool HasUndeletedDuplicate(const DuplicateGroup& group)
+{
+    return group.members.size() >= 2 + static_cast<std::size_t>(std::max(group.deletedCount, 0));
+}
+
+QString FromBytes(const std::string& text)
+{
+    return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// The rows of the members the run dealt with; the engine has unchecked them already.
+void RemoveMemberRows(CIterationsListFormView& view, const std::vector<std::size_t>& positions)
+{
+    MemberListModel* model = view.members();
+    const QList<QModelIndex> rows = model->MemberIndexes();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int position = it->data(static_cast<int>(MemberListModel::Role::MemberPosition)).toInt();
+        if (position >= 0 &&
+            std::find(positions.begin(), positions.end(), static_cast<std::size_t>(position)) != positions.end())
+            model->RemoveMemberRow(*it);
+    }
 }
 
 } // namespace
@@ -298,4 +328,104 @@ void SelectionRelay::ShowRecountedTotals()
     if (properties)
         properties->UpdateScanTotals(ClampToInt(totals.groups), ClampToInt(totals.duplicates), totals.originalBytes,
                                      totals.allBytes);
+}
+
+void SelectionRelay::ShowDeletionRun(const DeletionRunSummary& run)
+{
+    if (run.status != DeletionRunStatus::Ran)
+        return;
+    ScanIndex& index = session.index();
+    if (members) {
+        switch (run.members) {
+        case SelectedMembersChange::None:
+            break;
+        case SelectedMembersChange::DropReleased:
+            RemoveMemberRows(*members, run.releasedPositions);
+            break;
+        case SelectedMembersChange::ListAgain:
+            if (DuplicateGroup* group = index.groups.Find(run.selectedGroup))
+                members->ShowGroupMembers(run.selectedGroup, *group);
+            else
+                members->ClearMembers();
+            break;
+        case SelectedMembersChange::Clear:
+            members->ClearMembers();
+            break;
+        }
+    }
+    CListBoxCategories* groups = duplicates->groupList();
+    if (run.selectedGroupGone && groups->CurrentSelection() >= 0)
+        groups->RemoveRow(groups->CurrentSelection());
+    if (run.finishedGroupsLeave) {
+        // The groups stay in the index with their deleted marks: their originals are still on the disk and
+        // still count in the totals, and the exports still list what was deleted.
+        for (int row = groups->count() - 1; row >= 0; --row) {
+            const std::string name = groups->ItemFileName(row);
+            const DuplicateGroup* group = name.empty() ? nullptr : index.groups.Find(name);
+            if (group != nullptr && IsGroupFinished(*group))
+                groups->RemoveRow(row);
+        }
+        groups->ResetSelections();
+    }
+    groups->viewport()->update();
+    PruneCategoryList();
+    if (run.checkCountersReset)
+        categoryList->ResetSelections();
+    if (run.noDuplicatesLeft) {
+        // Zeros would hide the originals that are still on the disk: the totals are derived from the index.
+        ShowFiguresAfterDeletion();
+        if (members)
+            members->ShowScanTotals(0, 0, 0);
+    }
+}
+
+void SelectionRelay::ShowRestartRow()
+{
+    categoryList->AddItem(-1, QString::fromLatin1(RestartRowTitle), QStringLiteral(".tmp"), QString(), QString());
+}
+
+// Each box is set through the members view's model, so every change that really happens goes through the
+// view's own bookkeeping (the index, the counters and the badges), as a click on the box would.
+void SelectionRelay::SetMemberChecks(MemberChecks change)
+{
+    if (!members || duplicates->GetSelectedGroupName().empty())
+        return;
+    MemberListModel* model = members->members();
+    for (const QModelIndex& row : members->MemberRows()) {
+        const bool checked = model->data(row, Qt::CheckStateRole).toInt() == Qt::Checked;
+        const bool wanted = change == MemberChecks::All ? true : change == MemberChecks::None ? false : !checked;
+        if (wanted != checked)
+            model->setData(row, wanted ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+}
+
+bool SelectionRelay::SelectedGroupHasUndeletedDuplicate() const
+{
+    const std::string name = duplicates->GetSelectedGroupName();
+    const DuplicateGroup* group = name.empty() ? nullptr : session.index().groups.Find(name);
+    return group != nullptr && HasUndeletedDuplicate(*group);
+}
+
+void SelectionRelay::ShowContentCheckResult(const ContentCheckCounts& counts,
+                                            const std::vector<std::string>& unreadableReasons, bool cancelled)
+{
+    if (output) {
+        for (const std::string& reason : unreadableReasons)
+            output->InsertMainLine(tr("Could not compare: %1").arg(FromBytes(reason)));
+        if (counts.unreadable > unreadableReasons.size())
+            output->InsertMainLine(tr("... and %1 more file(s) that could not be compared.")
+                                       .arg(counts.unreadable - unreadableReasons.size()));
+        QString summary = tr("Content check %1: %2 identical, %3 differ, %4 unreadable.")
+                              .arg(cancelled ? tr("cancelled") : tr("done"))
+                              .arg(counts.identical)
+                              .arg(counts.differs)
+                              .arg(counts.unreadable);
+        if (counts.sameFile > 0)
+            summary += tr(" %1 the original itself under another name.").arg(counts.sameFile);
+        if (counts.unchecked > 0)
+            summary += tr(" %1 not compared.").arg(counts.unchecked);
+        output->InsertMainLine(summary);
+    }
+    if (members)
+        members->RefreshContent();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <string>
+#include <vector>
 
 class CIterationsListFormView;
 class CListBox_Duplicates_DockingPane;
@@ -12,6 +13,8 @@ class CPropertiesWnd;
 class QLabel;
 class QTimer;
 class ResultsSession;
+struct ContentCheckCounts;
+struct DeletionRunSummary;
 namespace _category_list_box
 {
 class CListBoxCategories;
@@ -36,6 +39,9 @@ public:
         QLabel* status = nullptr;
     };
 
+    // How the check-mark commands change the boxes of the listed members.
+    enum class MemberChecks { All, None, Invert };
+
     SelectionRelay(ResultsSession& session, const Panes& panes, QObject* parent = nullptr);
 
     // After the scan sheet has closed: empties the lists and the members view, recounts the categories, refills
@@ -53,6 +59,19 @@ public:
     // After a deletion: every figure the panes show is derived again from the index, so that none counts a file
     // that is gone; the rows of groups and categories without a duplicate left go.
     void ShowFiguresAfterDeletion();
+    // After a deletion run: the members view, the group rows, the category rows and their badges follow its
+    // summary. A run that did not happen changes nothing.
+    void ShowDeletionRun(const DeletionRunSummary& run);
+    // A deletion found the results out of date: a category row asks for a new scan.
+    void ShowRestartRow();
+    // Sets the boxes of the listed members through the members view's model, as clicks would.
+    void SetMemberChecks(MemberChecks change);
+    // Whether the selected group still has a duplicate that is not marked deleted.
+    bool SelectedGroupHasUndeletedDuplicate() const;
+    // After a content check: its unreadable files and summary in the output pane, the verdicts in the members
+    // view.
+    void ShowContentCheckResult(const ContentCheckCounts& counts, const std::vector<std::string>& unreadableReasons,
+                                bool cancelled);
     // After each check change in the members view: the badges of the selected category row and group row.
     void UpdateSelectionBadges(int groupChecked, int remaining, int originalChecked, int categoryOriginalsChecked);
     // TIMER_SHOW_GROUP: brings back the group a category had selected once its list is filled.

@@ -348,7 +348,7 @@ void SelectionRelayTest::clearCheckCountersResetsBadgesAndCounts()
     view->members()->setData(view->MemberRows()[0], Qt::Checked, Qt::CheckStateRole);
     QCOMPARE(frame->categoryList()->ItemData(0)->checked, 1);
     QCOMPARE(frame->session().index().categories[2].checkedOriginals, 1);
-    frame->ClearCheckCounters();
+    frame->selectionRelay()->ClearCheckCounters();
     QCOMPARE(frame->categoryList()->ItemData(0)->checked, 0);
     QCOMPARE(frame->session().index().categories[2].checkedCount, 0);
     QCOMPARE(frame->session().index().categories[2].checkedOriginals, 1);
