@@ -11,8 +11,9 @@ constexpr std::uint64_t ReportInterval = 1117;
 constexpr std::int32_t MaxScanRows = 2048;
 
 // Walkers per root on a local disk. Two keep both cores of a small machine busy on a warm cache, and a disk
-// serves several requests at once on a cold one, so a few more pay there while idle ones cost next to nothing.
-constexpr std::uint32_t DefaultFoldersInFlight = 4;
+// serves several requests at once on a cold one, so more pay there while idle ones cost next to nothing: on a
+// cold 200,000-file tree eight took 0.48 of find's time against 0.55 with four, the same within noise warm.
+constexpr std::uint32_t DefaultFoldersInFlight = 8;
 // Walkers per root on a network file system, where each listing and status query waits for a round trip.
 constexpr std::uint32_t NetworkFoldersInFlight = 32;
 constexpr std::uint32_t MaxFoldersInFlight = 32;
