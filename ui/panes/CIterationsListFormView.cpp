@@ -9,14 +9,11 @@
 #include "scan/GroupIndex.h"
 #include "chrome/ApplicationLook.h"
 #include "chrome/DesktopLauncher.h"
+#include "desktop/FileManager.h"
 #include "controls/CEmptyListCtrl.h"
 #include "controls/CVexalUIDynamicGradientCtrl.h"
 #include "controls/CWhiteColorStatic.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,18 +64,6 @@ QFrame* MakeLine(QWidget* parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
-}
-
-// The percent-encoded file URL of exact path bytes; a name that is not UTF-8 keeps every byte.
-QUrl FileUrlOfBytes(const QByteArray& path)
-{
-    return QUrl::fromEncoded(QByteArrayLiteral("file://") + path.toPercentEncoding("/"), QUrl::StrictMode);
-}
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 } // namespace
@@ -382,26 +367,8 @@ void CIterationsListFormView::RemoveCheckedRows(const std::string& name)
 
 void CIterationsListFormView::ShowFileInFileManager(const QByteArray& fullPath, QWidget* parent)
 {
-    const QUrl file = FileUrlOfBytes(fullPath);
-    const QUrl folder = FileUrlOfBytes(FolderOf(fullPath));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        DesktopLauncher::Open(folder, parent);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QString::fromLatin1(file.toEncoded())} << QString();
-    // Asked without waiting: a file manager that is slow to start must not freeze the window.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
     const QPointer<QWidget> owner(parent);
-    const auto answered = [folder, owner](QDBusPendingCallWatcher* done) {
-        if (done->isError())
-            DesktopLauncher::Open(folder, owner.data());
-        done->deleteLater();
-    };
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, answered);
+    FileManager::ShowItem(fullPath, parent, [owner](const QUrl& folder) { DesktopLauncher::Open(folder, owner.data()); });
 }
 
 void CIterationsListFormView::OnLookChanged(int look)
