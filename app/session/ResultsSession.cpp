@@ -80,13 +80,7 @@ void ResultsSession::RememberGroupRow(int category, int row)
 
 DuplicateGroup* ResultsSession::GroupToShow(const std::string& name, int category) const
 {
-    if (name.empty() || !InTable(category))
-        return nullptr;
-    DuplicateGroup* group = scanIndex.groups.Find(name);
-    // A row whose group has left the index, or that was made for another category, shows nothing.
-    if (group == nullptr || group->category != category)
-        return nullptr;
-    return group;
+    return FindGroupOfCategory(scanIndex.groups, name, category);
 }
 
 std::optional<ResultsSession::CategoryView> ResultsSession::FiguresOfCategory(int category) const

@@ -562,6 +562,14 @@ void FolderRegistry::Clear()
 // ---------------------------------------------------------------------------------------------------------------
 // ScanIndex
 
+DuplicateGroup* FindGroupOfCategory(GroupIndex& groups, std::string_view name, int category)
+{
+    if (name.empty() || category < 0 || category >= CategoryTableSize)
+        return nullptr;
+    DuplicateGroup* group = groups.Find(name);
+    return group != nullptr && group->category == category ? group : nullptr;
+}
+
 void ClearIndex(ScanIndex& index)
 {
     index.groups.Clear();

@@ -334,6 +334,10 @@ struct ScanIndex {
     std::mutex mutex;
 };
 
+// The group named `name` when it is in the index and belongs to `category`; nullptr for an empty name, a category
+// outside the table, a group that has left the index or one of another category (a list row made for it).
+DuplicateGroup* FindGroupOfCategory(GroupIndex& groups, std::string_view name, int category);
+
 // Empties groups and folders (ids restart at 1) and resets the category table. Takes no lock: call it while no
 // worker runs.
 void ClearIndex(ScanIndex& index);

@@ -54,11 +54,9 @@ int CListBox_Duplicates_DockingPane::ShowSelectedGroup(int categoryIndex)
     const std::string name = GetSelectedGroupName();
     if (name.empty())
         return -1;
-    const DuplicateGroup* group = scanIndex.groups.Find(name);
     // A row whose group has left the index, or that was made for another category, shows nothing.
-    if (group == nullptr || group->category != categoryIndex)
-        return 0;
-    emit GroupChosen(QByteArray::fromStdString(name));
+    if (FindGroupOfCategory(scanIndex.groups, name, categoryIndex) != nullptr)
+        emit GroupChosen(QByteArray::fromStdString(name));
     return 0;
 }
 
