@@ -81,19 +81,58 @@ private:
     int error = 0;
 };
 
+// Groups are written in name order, so their records, names, member lists and folders lie all over memory: waiting
+// for those took most of the formatting's time, not the formatting. Before group i is formatted, the processor is
+// asked for what the groups a few places ahead will need, each step of the chain once the step before it has had
+// time to arrive.
+void PrefetchAhead(const std::vector<const DuplicateGroup*>& groups, std::size_t i, const FolderRegistry& folders)
+{
+    constexpr std::size_t RecordsAhead = 8;
+    constexpr std::size_t ListsAhead = 4;
+    constexpr std::size_t FoldersAhead = 2;
+    constexpr std::size_t FolderPathsAhead = 1;
+    constexpr std::size_t MembersFollowed = 4;
+    const std::size_t count = groups.size();
+    if (i + RecordsAhead < count) {
+        const auto* record = reinterpret_cast<const char*>(groups[i + RecordsAhead]);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + sizeof(DuplicateGroup) - 1);
+    }
+    if (i + ListsAhead < count) {
+        const DuplicateGroup& group = *groups[i + ListsAhead];
+        __builtin_prefetch(group.key.data());
+        __builtin_prefetch(group.members.begin());
+    }
+    const auto forFolders = [&](std::size_t ahead, auto&& fetch) {
+        if (i + ahead >= count)
+            return;
+        const DuplicateGroup& group = *groups[i + ahead];
+        const std::size_t members = std::min(group.members.size(), MembersFollowed);
+        for (std::size_t m = 0; m < members; ++m) {
+            if (const FolderEntry* folder = folders.FolderOf(group.members[m].FolderId()))
+                fetch(*folder);
+        }
+    };
+    forFolders(FoldersAhead, [](const FolderEntry& folder) { __builtin_prefetch(&folder.path); });
+    forFolders(FolderPathsAhead, [](const FolderEntry& folder) { __builtin_prefetch(folder.path.data()); });
+}
+
 // Writes the groups' part of a report: `putGroup(Output&, group)` formats one group. A report of a million files
 // spends most of its time formatting paths after the scan, when the walkers' cores are free, so batches of groups
 // are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
 // `parallel` is false when putGroup must stay on this thread.
 template <class PutGroup>
-void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, bool parallel, PutGroup putGroup)
+void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, const FolderRegistry& folders,
+               bool parallel, PutGroup putGroup)
 {
     constexpr std::size_t BatchSize = 512;
     const std::size_t batches = (groups.size() + BatchSize - 1) / BatchSize;
     const std::size_t threads = parallel ? std::min<std::size_t>(std::thread::hardware_concurrency(), 4) : 1;
     if (threads <= 1 || batches < 4) {
-        for (const DuplicateGroup* group : groups)
-            putGroup(out, group);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            PrefetchAhead(groups, i, folders);
+            putGroup(out, groups[i]);
+        }
         return;
     }
 
@@ -119,8 +158,10 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, bo
                 }
                 Output text(nullptr);
                 const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
-                for (std::size_t i = batch * BatchSize; i < end; ++i)
+                for (std::size_t i = batch * BatchSize; i < end; ++i) {
+                    PrefetchAhead(groups, i, folders);
                     putGroup(text, groups[i]);
+                }
                 {
                     std::scoped_lock lock(mutex);
                     texts[batch % window] = text.Take();
@@ -450,7 +491,7 @@ int WriteTextReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
     }
 
     out << "\nGroups:\n";
-    PutGroups(out, shared.groups, true, [&index, &verified, &options](Output& text, const DuplicateGroup* group) {
+    PutGroups(out, shared.groups, index.folders, true, [&index, &verified, &options](Output& text, const DuplicateGroup* group) {
         text << "  ";
         text.PutEscaped(group->key);
         text << " (" << index.categories[group->category].name << ", " << FormatNumber(group->totalSize)
@@ -528,7 +569,7 @@ int WriteJsonReport(std::FILE* file, const std::vector<RootResult>& roots, ScanI
         out << "\n    ";
     const DuplicateGroup* firstGroup = shared.groups.empty() ? nullptr : shared.groups.front();
     // knownContent is the caller's, which may not be called from other threads.
-    PutGroups(out, shared.groups, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
+    PutGroups(out, shared.groups, index.folders, !options.knownContent, [&](Output& out, const DuplicateGroup* group) {
         out << (group == firstGroup ? "{" : ",\n    {");
         PutStringField(out, "name", group->key);
         out << ", \"category\": " << group->category;

@@ -168,6 +168,18 @@ public:
         if (!buckets.empty())
             __builtin_prefetch(&buckets[nameHash & (buckets.size() - 1)]);
     }
+    // The group in the first table slot a name's hash leads to, when that slot holds a name of the same hash: the
+    // group a lookup shortly after will most likely find. Reads the slot (Prefetch it first) but not the group,
+    // so a batch can ask for the group's record and name ahead as well. nullptr otherwise.
+    const DuplicateGroup* LikelyGroupOf(std::uint32_t nameHash) const
+    {
+        if (buckets.empty())
+            return nullptr;
+        const Bucket& bucket = buckets[nameHash & (buckets.size() - 1)];
+        if (bucket.slotPlusOne == 0 || bucket.slotPlusOne == Tombstone || bucket.hash != nameHash)
+            return nullptr;
+        return &GroupAt(bucket.slotPlusOne - 1);
+    }
     DuplicateGroup* Find(std::string_view name);
     const DuplicateGroup* Find(std::string_view name) const;
     // Allowed during ForEachInKeyOrder; a group erased before the walk reaches it is not visited.

@@ -32,6 +32,8 @@ constexpr std::size_t FilesPerIndexUpdate = 256;
 constexpr std::size_t MostFilesPending = 4 * FilesPerIndexUpdate;
 // Groups up to this many members are kept in path order as members come; larger ones are sorted at the end.
 constexpr std::size_t MembersPlacedAtOnce = 16;
+// Files a walker counts before it adds them to its root's shared counters.
+constexpr std::uint64_t CountsPublishedEvery = 64;
 
 std::string FailureLine(std::string_view what, std::string_view where, const std::error_code& error)
 {
@@ -88,7 +90,7 @@ public:
             if (entry.status->size >= root.filters.minimumFileSize)
                 AddFile(entry);
             else
-                root.smallFilesSkipped.fetch_add(1, std::memory_order_relaxed);
+                ++unpublished.smallFiles;
         } else if (entry.kind == platform::EntryKind::Failed) {
             std::string path(entry.folderKey);
             path.append(entry.name);
@@ -96,7 +98,7 @@ public:
         }
         if (StopIfRequested())
             return false;
-        if (entryCounter % ReportInterval == 0 && !ReportScanState(root)) {
+        if (entryCounter % ReportInterval == 0 && (PublishCounts(), !ReportScanState(root))) {
             End(ScanState::FinishedWithErrors);
             return false;
         }
@@ -142,6 +144,7 @@ public:
     // cores than walkers, is not made to queue behind it).
     void FlushPending(bool wait = true)
     {
+        PublishCounts();
         if (pending.empty())
             return;
         std::unique_lock lock(index.mutex, std::defer_lock);
@@ -159,13 +162,9 @@ public:
         std::int32_t joinedGroups = 0;
         {
             std::size_t registered = folders.size();
-            constexpr std::size_t PrefetchDistance = 8;
-            for (std::size_t i = 0; i < batch.size() && i < PrefetchDistance; ++i)
-                index.groups.Prefetch(batch[i].scanned.nameHash);
             for (std::size_t i = 0; i < batch.size(); ++i) {
+                PrefetchAhead(batch, i);
                 const PendingFile& file = batch[i];
-                if (i + PrefetchDistance < batch.size())
-                    index.groups.Prefetch(batch[i + PrefetchDistance].scanned.nameHash);
                 if (file.scanned.category >= 0 && file.scanned.category < CategoryTableSize) {
                     std::int32_t& fileCount = index.categories[file.scanned.category].fileCount;
                     if (fileCount < std::numeric_limits<std::int32_t>::max())
@@ -217,6 +216,20 @@ public:
             AddSaturating(root.duplicatesFound, joinedGroups);
     }
 
+    // Adds what this walker counted since the last call to the root's counters. Walkers of a root count on their
+    // own and publish now and then: two cores adding to the same counters for every file keep taking the cache
+    // line from each other, which cost more than the counting itself.
+    void PublishCounts()
+    {
+        if (unpublished.files > 0) {
+            root.filesFound.fetch_add(unpublished.files, std::memory_order_relaxed);
+            root.totalBytes.fetch_add(unpublished.bytes, std::memory_order_relaxed);
+        }
+        if (unpublished.smallFiles > 0)
+            root.smallFilesSkipped.fetch_add(unpublished.smallFiles, std::memory_order_relaxed);
+        unpublished = {};
+    }
+
     // The groups of more than MembersPlacedAtOnce members this walker added to (with repeats), to be sorted when
     // the root ends.
     std::vector<DuplicateGroup*> joined;
@@ -226,6 +239,7 @@ private:
     {
         if (!root.stopRequested.load(std::memory_order_relaxed))
             return false;
+        PublishCounts();
         End(ScanState::ForcedStop);
         ReportScanState(root);
         return true;
@@ -240,6 +254,17 @@ private:
 
     int CategoryOf(std::string_view extension)
     {
+        // The files of a folder mostly share a few extensions: a repeat of the last one needs no lookup.
+        if (haveLastExtension && extension == lastExtension)
+            return lastCategory;
+        haveLastExtension = true;
+        lastExtension.assign(extension);
+        lastCategory = CachedCategoryOf(extension);
+        return lastCategory;
+    }
+
+    int CachedCategoryOf(std::string_view extension)
+    {
         if (const auto found = categoryCache.find(extension); found != categoryCache.end())
             return found->second;
         // The lists are only rewritten while no worker runs, so reading them needs no lock.
@@ -253,10 +278,14 @@ private:
     void AddFile(const platform::WalkEntry& entry)
     {
         const platform::FileStatus& status = *entry.status;
-        root.totalBytes.fetch_add(status.size, std::memory_order_relaxed);
-        root.filesFound.fetch_add(1, std::memory_order_relaxed);
-        if (root.GetState() != ScanState::SearchingDuplicates && !shared.ended.load(std::memory_order_relaxed))
-            root.SetState(ScanState::SearchingDuplicates);
+        unpublished.bytes += status.size;
+        if (++unpublished.files >= CountsPublishedEvery)
+            PublishCounts();
+        if (!searching) {
+            searching = true;
+            if (root.GetState() != ScanState::SearchingDuplicates && !shared.ended.load(std::memory_order_relaxed))
+                root.SetState(ScanState::SearchingDuplicates);
+        }
         if (pending.empty() || entry.folderKey != pendingFolders.back().key)
             pendingFolders.push_back(
                 PendingFolder{std::string(entry.folderKey), FolderIdentity{entry.folderDevice, entry.folderInode}});
@@ -283,6 +312,14 @@ private:
     ScanIndex& index;
     ScanRoot& root;
     std::uint64_t entryCounter = 0;
+    // Counted by this walker and not yet added to the root's counters (see PublishCounts).
+    struct Counts {
+        std::uint64_t files = 0;
+        std::uint64_t bytes = 0;
+        std::uint64_t smallFiles = 0;
+    } unpublished;
+    // This walker has found a file, so the root is past its first state.
+    bool searching = false;
     bool failedFolderReported = false;
     std::int32_t cachedFolderId = 0;
     std::string failedFolderKey;
@@ -292,6 +329,9 @@ private:
         std::size_t operator()(std::string_view extension) const { return std::hash<std::string_view>{}(extension); }
     };
     std::unordered_map<std::string, int, ExtensionHash, std::equal_to<>> categoryCache;
+    bool haveLastExtension = false;
+    std::string lastExtension;
+    int lastCategory = 0;
 
     struct PendingFile {
         std::size_t nameOffset = 0; // the name's bytes in pendingNames
@@ -308,6 +348,45 @@ private:
     std::vector<PendingFile> pending;
     std::string pendingNames;
     std::vector<PendingFolder> pendingFolders; // the batch's folders, one per run of a folder's files
+
+    // Under the index lock, most of a file's time went into waiting for memory: the table slot of its name, the
+    // group that slot leads to, the group's name to compare, its member list, the folders of the members it is
+    // placed among. Before file i is added, the processor is asked for each step of that chain for a file a few
+    // places ahead, each step once the one before it has had time to arrive.
+    void PrefetchAhead(const std::vector<PendingFile>& batch, std::size_t i) const
+    {
+        constexpr std::size_t SlotsAhead = 16;
+        constexpr std::size_t GroupsAhead = 8;
+        constexpr std::size_t NamesAhead = 4;
+        constexpr std::size_t FoldersAhead = 2;
+        const GroupIndex& groups = index.groups;
+        if (i == 0) {
+            for (std::size_t k = 0; k < batch.size() && k < SlotsAhead; ++k)
+                groups.Prefetch(batch[k].scanned.nameHash);
+        }
+        if (i + SlotsAhead < batch.size())
+            groups.Prefetch(batch[i + SlotsAhead].scanned.nameHash);
+        if (i + GroupsAhead < batch.size()) {
+            if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + GroupsAhead].scanned.nameHash)) {
+                __builtin_prefetch(group);
+                __builtin_prefetch(reinterpret_cast<const char*>(group) + sizeof(DuplicateGroup) - 1);
+            }
+        }
+        if (i + NamesAhead < batch.size()) {
+            if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + NamesAhead].scanned.nameHash)) {
+                __builtin_prefetch(group->key.data());
+                if (!group->members.empty())
+                    __builtin_prefetch(group->members.end() - 1);
+            }
+        }
+        if (i + FoldersAhead < batch.size()) {
+            if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + FoldersAhead].scanned.nameHash);
+                group != nullptr && !group->members.empty() && group->members.size() < MembersPlacedAtOnce) {
+                if (const FolderEntry* folder = index.folders.FolderOf(group->members.end()[-1].FolderId()))
+                    __builtin_prefetch(folder->path.data());
+            }
+        }
+    }
 };
 
 } // namespace
@@ -391,12 +470,12 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         std::sort(root.excludedFolders.begin(), root.excludedFolders.end());
         std::sort(root.errors.begin(), root.errors.end());
         if (shared.ended.load()) {
-            // Another walker may have written its own state after the one that ended the walk.
+            // Another walker may have written its own state after the one that ended the walk; and the row the
+            // ending walker reported lacked what the others had counted but not yet published.
             const auto endState = static_cast<ScanState>(shared.endState.load());
-            if (root.GetState() != endState) {
+            if (root.GetState() != endState)
                 root.SetState(endState);
-                ReportScanState(root);
-            }
+            ReportScanState(root);
             return;
         }
         if (outcome.result == platform::WalkResult::RootFailed) {

@@ -215,8 +215,8 @@ TEST_P(ParallelRootScanTest, BuildsTheIndexOfASerialScan)
     EXPECT_EQ(MemberPath(index, *tie, GroupMember::ForFolder(tie->originalFolderId)), paths.front());
 }
 
-// A stop reaches every walker: the root ends FORCED STOP, its last row says so, and every file it counted is in
-// the index.
+// A stop reaches every walker: the root ends FORCED STOP, its last row says so with every file the walkers counted
+// (they count on their own and add to the root now and then), and every file it counted is in the index.
 TEST_P(ParallelRootScanTest, AStopEndsEveryWalker)
 {
     delayMicroseconds = 500;
@@ -235,6 +235,7 @@ TEST_P(ParallelRootScanTest, AStopEndsEveryWalker)
 
     EXPECT_EQ(root.GetState(), ScanState::ForcedStop);
     EXPECT_EQ(sink->UpdatesOf(1).back().state, ScanState::ForcedStop);
+    EXPECT_EQ(sink->UpdatesOf(1).back().filesFound, root.filesFound.load());
     EXPECT_LT(root.filesFound.load(), 40u * 20u);
     std::uint64_t indexed = 0;
     index.groups.ForEach([&](const DuplicateGroup& group) { indexed += group.members.size(); });
