@@ -49,6 +49,18 @@ public:
         FlushIfFull();
     }
 
+    // Text formatted elsewhere (a batch of groups), written as it stands once what came before it is out instead
+    // of being copied into the buffer first.
+    void PutBlock(std::string_view block)
+    {
+        if (file == nullptr || block.size() < Capacity / 4) {
+            *this << block;
+            return;
+        }
+        Flush();
+        Write(block);
+    }
+
     // The first write error, as an errno value; 0 while every write succeeded.
     int Error() const { return error; }
 
@@ -56,11 +68,7 @@ public:
     {
         if (file == nullptr)
             return;
-        if (error == 0 && !buffer.empty()) {
-            errno = 0;
-            if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
-                error = errno != 0 ? errno : EIO;
-        }
+        Write(buffer);
         buffer.clear();
     }
 
@@ -69,6 +77,15 @@ public:
 
 private:
     static constexpr std::size_t Capacity = 1 << 16;
+
+    void Write(std::string_view text)
+    {
+        if (error == 0 && !text.empty()) {
+            errno = 0;
+            if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+                error = errno != 0 ? errno : EIO;
+        }
+    }
 
     void FlushIfFull()
     {
@@ -199,7 +216,7 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
             ++written;
         }
         changed.notify_all();
-        out << text;
+        out.PutBlock(text);
         text.clear();
     }
     for (std::thread& formatter : formatters)

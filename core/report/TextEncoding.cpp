@@ -1,5 +1,8 @@
 #include "report/TextEncoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Length of the valid UTF-8 sequence starting at bytes[i], or 0 when it is not one. Overlong forms,
@@ -38,6 +41,35 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i)
             return 0;
     }
     return length;
+}
+
+// Whether a byte is shown as it is: printable ASCII other than the backslash.
+bool IsPlainByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
+// Where the run of plain bytes that starts at `i` ends. Reports copy megabytes of paths, nearly all of them plain,
+// so eight bytes are tested at once: a word passes when none of its bytes is below 0x20, at or above 0x7F, or a
+// backslash (each test is exact for the word as a whole).
+std::size_t PlainRunEnd(std::string_view bytes, std::size_t i)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const std::uint64_t control = (word - Ones * 0x20) & ~word & Highs;
+        const std::uint64_t deleteOrHigh = ((word + Ones) | word) & Highs;
+        const std::uint64_t backslashes = word ^ (Ones * static_cast<unsigned char>('\\'));
+        const std::uint64_t backslash = (backslashes - Ones) & ~backslashes & Highs;
+        if ((control | deleteOrHigh | backslash) != 0)
+            break;
+    }
+    while (i < bytes.size() && IsPlainByte(bytes[i]))
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -138,14 +170,8 @@ void AppendEscapedForTerminal(std::string& text, std::string_view bytes)
         text.push_back(Digits[byte & 0x0F]);
     };
     // Nearly every path is printable ASCII: such runs are copied whole, without the per-byte decoding.
-    const auto plain = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F && byte != '\\';
-    };
     for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t runEnd = i;
-        while (runEnd < bytes.size() && plain(bytes[runEnd]))
-            ++runEnd;
+        const std::size_t runEnd = PlainRunEnd(bytes, i);
         if (runEnd > i) {
             text.append(bytes.substr(i, runEnd - i));
             i = runEnd;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Utf8Case {
@@ -75,6 +78,30 @@ TEST(TextEncodingTest, TerminalTextKeepsEveryLineOneLineAndEveryByteVisible)
     EXPECT_EQ(CodePointCount("caf\xC3\xA9"), 4u);
     EXPECT_EQ(KeepLastCodePoints("/a/caf\xC3\xA9", 2), "f\xC3\xA9");
     EXPECT_EQ(KeepLastCodePoints("ab", 5), "ab");
+}
+
+// Plain runs are tested eight bytes at a time: a byte that must be escaped is caught at every place in a word and
+// across the end of one, and the bytes at the edges of the plain range (space, tilde) pass as they are.
+TEST(TextEncodingTest, EveryByteToEscapeIsCaughtWhereverItStandsInALongPlainRun)
+{
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const std::vector<Case> specials{
+        {std::string(1, '\0'), "\\x00"}, {"\x1F", "\\x1F"},      {"\x7F", "\\x7F"},
+        {"\\", "\\\\"},                 {"\n", "\\n"},              {"\x80", "\\x80"},
+        {"\xFF", "\\xFF"},               {"\xC3\xA9", "\xC3\xA9"},    {" ", " "},
+        {"~", "~"},
+    };
+    for (const Case& special : specials) {
+        for (std::size_t at = 0; at <= 18; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(20 - at, 'z');
+            SCOPED_TRACE(special.shown + " at " + std::to_string(at));
+            EXPECT_EQ(EscapeForTerminal(before + special.bytes + after), before + special.shown + after);
+        }
+    }
 }
 
 } // namespace
