@@ -19,6 +19,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -429,12 +430,20 @@ void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::
 
 } // namespace
 
-SharedGroups CollectSharedGroups(const GroupIndex& index)
+namespace {
+
+// What one part of the index holds: the figures of its groups and its groups with duplicates in name order.
+struct CollectedPart {
+    SharedGroups figures;
+    std::vector<SortEntry> entries;
+};
+
+void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end, CollectedPart& part)
 {
-    SharedGroups shared;
+    SharedGroups& shared = part.figures;
     // The figures and the count on the first pass, so that the list is made at its size on the second.
     std::size_t count = 0;
-    index.ForEach([&shared, &count](const DuplicateGroup& group) {
+    index.ForEachInSlots(begin, end, [&shared, &count](const DuplicateGroup& group) {
         const GroupFigures figures = ComputeGroupFigures(group);
         ++shared.summary.groups;
         shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
@@ -452,16 +461,58 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
             totals.bytes += figures.allBytes;
         }
     });
-    std::vector<SortEntry> entries;
-    entries.reserve(count);
-    index.ForEach([&entries](const DuplicateGroup& group) {
+    part.entries.reserve(count);
+    index.ForEachInSlots(begin, end, [&part](const DuplicateGroup& group) {
         if (group.HasDuplicates())
-            entries.push_back({0, &group});
+            part.entries.push_back({0, &group});
     });
-    SortByName(entries.begin(), entries.end(), 0);
-    shared.groups.reserve(entries.size());
-    for (const SortEntry& entry : entries)
-        shared.groups.push_back(entry.group);
+    SortByName(part.entries.begin(), part.entries.end(), 0);
+}
+
+} // namespace
+
+SharedGroups CollectSharedGroups(const GroupIndex& index)
+{
+    // Right after a scan nothing else runs: the two halves of the index are counted and sorted side by side when
+    // there are enough groups for a second thread to pay, then merged.
+    constexpr std::uint32_t SlotsForTwoThreads = 1 << 15;
+    const std::uint32_t slots = index.SlotCount();
+    CollectedPart first, second;
+    const std::uint32_t middle = slots / 2;
+    std::optional<std::thread> helper;
+    if (slots >= SlotsForTwoThreads && std::thread::hardware_concurrency() > 1) {
+        try {
+            helper.emplace([&index, middle, slots, &second] { CollectPart(index, middle, slots, second); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does both halves.
+        }
+    }
+    CollectPart(index, 0, helper ? middle : slots, first);
+    if (helper)
+        helper->join();
+
+    SharedGroups shared = std::move(first.figures);
+    const SharedGroups& more = second.figures;
+    shared.summary.groups += more.summary.groups;
+    shared.summary.duplicates += more.summary.duplicates;
+    shared.summary.originalBytes += more.summary.originalBytes;
+    shared.summary.allBytes += more.summary.allBytes;
+    shared.summary.spaceToFree += more.summary.spaceToFree;
+    for (int category = 0; category < UsedCategoryCount; ++category) {
+        shared.categories[category].groups += more.categories[category].groups;
+        shared.categories[category].duplicates += more.categories[category].duplicates;
+        shared.categories[category].bytes += more.categories[category].bytes;
+    }
+    shared.groups.reserve(first.entries.size() + second.entries.size());
+    // Names are unique in the index, so the merge needs no tie rule.
+    const auto byName = [](const SortEntry& a, const SortEntry& b) { return a.group->key < b.group->key; };
+    auto a = first.entries.begin(), b = second.entries.begin();
+    while (a != first.entries.end() || b != second.entries.end()) {
+        if (b == second.entries.end() || (a != first.entries.end() && byName(*a, *b)))
+            shared.groups.push_back((a++)->group);
+        else
+            shared.groups.push_back((b++)->group);
+    }
     return shared;
 }
 

@@ -203,9 +203,12 @@ public:
                 f(group);
         }
     }
-    template <class F> void ForEach(F&& f) const
+    template <class F> void ForEach(F&& f) const { ForEachInSlots(0, slotCount, f); }
+    // The same for the slots [begin, end) of 0..SlotCount(), so that readers can split the work between threads.
+    std::uint32_t SlotCount() const { return slotCount; }
+    template <class F> void ForEachInSlots(std::uint32_t begin, std::uint32_t end, F&& f) const
     {
-        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        for (std::uint32_t slot = begin; slot < end && slot < slotCount; ++slot) {
             const DuplicateGroup& group = GroupAt(slot);
             if (group.key.data() != nullptr)
                 f(group);

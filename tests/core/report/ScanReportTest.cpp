@@ -1,11 +1,14 @@
 #include "report/ScanReport.h"
 
+#include "report/CategorySummary.h"
 #include "scan/GroupIndex.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,4 +78,61 @@ TEST(CollectSharedGroups, OrdersNamesByTheirBytes)
     names.erase(std::unique(names.begin(), names.end()), names.end());
     std::shuffle(names.begin(), names.end(), random);
     EXPECT_EQ(SharedNamesInReportOrder(names), ByteOrder(names));
+}
+
+// An index large enough to be counted in two halves side by side gives the list and the figures of a single pass:
+// every group with duplicates once, in byte order across both halves, and every total added up once.
+TEST(CollectSharedGroups, AnIndexCountedInTwoHalvesGivesTheFiguresOfOnePass)
+{
+    using namespace std::string_literals;
+    ScanIndex index;
+    ClearIndex(index);
+    std::mt19937 random(11);
+    const std::string bytes = "ab\0\xFF.z"s;
+    std::set<std::string> seen;
+    std::vector<std::string> shared;
+    std::array<CategoryTotals, UsedCategoryCount> categories{};
+    std::uint64_t duplicates = 0;
+    while (seen.size() < 50'000) {
+        std::string name(std::uniform_int_distribution<std::size_t>(0, 24)(random), 'q');
+        for (std::size_t tail = std::uniform_int_distribution<std::size_t>(1, 8)(random); tail > 0; --tail)
+            name.push_back(bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)]);
+        if (!seen.insert(name).second)
+            continue;
+        DuplicateGroup& group = index.groups.FindOrCreate(name);
+        const int members = seen.size() % 3 == 0 ? 1 : 2 + static_cast<int>(seen.size() % 4);
+        for (int m = 0; m < members; ++m)
+            group.members.push_back(GroupMember::ForFolder(1 + m));
+        group.category = static_cast<int>(seen.size() % 5);
+        group.totalSize = 10u * static_cast<std::uint64_t>(members);
+        group.originalSize = 10;
+        if (members > 1) {
+            shared.push_back(name);
+            duplicates += static_cast<std::uint64_t>(members - 1);
+            CategoryTotals& totals = categories[group.category];
+            ++totals.groups;
+            totals.duplicates += members - 1;
+            totals.bytes += group.totalSize;
+        }
+    }
+
+    const SharedGroups collected = CollectSharedGroups(index.groups);
+    std::vector<std::string> order;
+    for (const DuplicateGroup* group : collected.groups)
+        order.emplace_back(group->key);
+    EXPECT_EQ(order, ByteOrder(shared));
+    const ScanSummary summary = ComputeScanSummary(index.groups);
+    EXPECT_EQ(collected.summary.groups, summary.groups);
+    EXPECT_EQ(collected.summary.groups, 50'000u);
+    EXPECT_EQ(collected.summary.duplicates, duplicates);
+    EXPECT_EQ(collected.summary.duplicates, summary.duplicates);
+    EXPECT_EQ(collected.summary.originalBytes, summary.originalBytes);
+    EXPECT_EQ(collected.summary.allBytes, summary.allBytes);
+    EXPECT_EQ(collected.summary.spaceToFree, summary.spaceToFree);
+    for (int category = 0; category < UsedCategoryCount; ++category) {
+        SCOPED_TRACE(category);
+        EXPECT_EQ(collected.categories[category].groups, categories[category].groups);
+        EXPECT_EQ(collected.categories[category].duplicates, categories[category].duplicates);
+        EXPECT_EQ(collected.categories[category].bytes, categories[category].bytes);
+    }
 }
