@@ -18,11 +18,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -31,6 +32,30 @@ namespace {
 class TerminalRowSink : public RowSink {
 public:
     bool UpdateRow(std::uint64_t, std::int32_t, std::uint64_t, std::uint64_t) override { return true; }
+
+    void WorkerEnded(std::uint64_t) override
+    {
+        {
+            std::scoped_lock lock(mutex);
+            ++endedCount;
+        }
+        ended.notify_all();
+    }
+
+    // Returns once a worker has ended since the last call, or after `timeout`: the wait for the scan wakes as soon
+    // as the last worker is done, not at its next nap's end.
+    void WaitForAnEnd(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex);
+        ended.wait_for(lock, timeout, [this] { return endedCount != seenCount; });
+        seenCount = endedCount;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::uint64_t endedCount = 0;
+    std::uint64_t seenCount = 0;
 };
 
 class LiveRows {
@@ -301,8 +326,8 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
             rows.Draw();
             lastDraw = now;
         }
-        // Short naps keep the wait cheap and still end it within milliseconds of the last worker.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // An interrupt is seen within one wait; the end of a worker at once.
+        sink->WaitForAnEnd(std::chrono::milliseconds(20));
         return true;
     });
     if (options.liveRows)
