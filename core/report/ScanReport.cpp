@@ -31,6 +31,12 @@ namespace {
 class Output {
 public:
     explicit Output(std::FILE* file) : file(file) { buffer.reserve(Capacity + 4096); }
+    // Gathers into `reused` (emptied), keeping the memory it already holds.
+    Output(std::FILE* file, std::string reused) : file(file), buffer(std::move(reused))
+    {
+        buffer.clear();
+        buffer.reserve(Capacity + 4096);
+    }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output() { Flush(); }
@@ -167,14 +173,16 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
         try {
             for (;;) {
                 std::size_t batch = 0;
+                std::string reused;
                 {
                     std::unique_lock lock(mutex);
                     changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
                     if (failure || nextBatch >= batches)
                         return;
                     batch = nextBatch++;
+                    reused.swap(texts[batch % window]);
                 }
-                Output text(nullptr);
+                Output text(nullptr, std::move(reused));
                 const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
                 for (std::size_t i = batch * BatchSize; i < end; ++i) {
                     PrefetchAhead(groups, i, folders);
@@ -205,20 +213,28 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
         if (formatters.empty())
             throw;
     }
-    std::string text;
+    // A batch's text goes back to its slot once written, so the next batch of that slot formats into the same
+    // memory: a fresh buffer per batch grew past the allocator's bound for system blocks and was faulted in anew
+    // every time (half of a report's page faults).
     while (written < batches) {
+        const std::size_t slot = written % window;
+        std::string text;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return failure || readyBatch[written % window] == written; });
+            changed.wait(lock, [&] { return failure || readyBatch[slot] == written; });
             if (failure)
                 break;
-            text.swap(texts[written % window]);
-            readyBatch[written % window] = NotReady;
+            text.swap(texts[slot]);
+            readyBatch[slot] = NotReady;
+        }
+        out.PutBlock(text);
+        text.clear();
+        {
+            std::scoped_lock lock(mutex);
+            texts[slot].swap(text);
             ++written;
         }
         changed.notify_all();
-        out.PutBlock(text);
-        text.clear();
     }
     for (std::thread& formatter : formatters)
         formatter.join();
