@@ -2,39 +2,61 @@
 """The walk inside one root: `ferrulo-cli scan` with several walkers against find(1) and fd, warm and cold.
 
 Warm: one root with --in-flight 1, 2, 4, 8 and the default, against find (one status query per file); two roots
-against two finds side by side (the machine's own floor for two walks at once). Cold (as root only): the page
+against two finds side by side (the machine's own floor for two walks at once). Warm figures also give the
+processor time (user + system) of each command: on a shared machine the wall times move with the load, the
+processor times much less. Cold (as root only): the page
 cache is dropped before every run; the default and --in-flight 8 against find and `fdfind -j8` with a size filter
 (so fd, too, asks for every file's status). Alternating runs, medians. Prints figures; never passes or fails.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
 import time
 
-from compare import find_command as find, run_together
+from compare import find_command as find
 
 
-def run(command, cold=False):
+def processor_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def run(command, cold=False, cpu=None):
+    """Wall seconds of one run; with `cpu` (a list), its processor seconds are appended to it."""
     if cold:
         subprocess.run(["sync"], check=False)
         with open("/proc/sys/vm/drop_caches", "w") as caches:
             caches.write("3\n")
+    before = processor_seconds()
     start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
+    if command and isinstance(command[0], list):
+        processes = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for c in command]
+        for process in processes:
+            process.wait()
+    else:
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    wall = time.perf_counter() - start
+    if cpu is not None:
+        cpu.append(processor_seconds() - before)
+    return wall
 
 
 def medians(commands, repeats, cold=False):
+    """Median wall and processor seconds per command, the commands alternating; a command given as a list of
+    commands runs them side by side."""
     if not cold:
         for command in commands.values():
             run(command)  # warm the caches
     times = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
     for _ in range(repeats):
         for name, command in commands.items():
-            times[name].append(run(command, cold))
-    return {name: statistics.median(values) for name, values in times.items()}
+            times[name].append(run(command, cold, cpu[name]))
+    return ({name: statistics.median(values) for name, values in times.items()},
+            {name: statistics.median(values) for name, values in cpu.items()})
 
 
 def main():
@@ -49,18 +71,18 @@ def main():
     commands = {"find": find([args.one]), "default": [args.cli, "scan", args.one]}
     for walkers in (1, 2, 4, 8):
         commands[f"--in-flight {walkers}"] = [args.cli, "scan", "--in-flight", str(walkers), args.one]
-    warm = medians(commands, args.repeats)
-    print(f"warm, one root of 200,000 files: find {warm['find']:.3f} s")
+    warm, warm_cpu = medians(commands, args.repeats)
+    print(f"warm, one root of 200,000 files: find {warm['find']:.3f} s (processor {warm_cpu['find']:.3f} s)")
     for name, seconds in warm.items():
         if name != "find":
-            print(f"  ferrulo-cli {name}: {seconds:.3f} s, ratio {seconds / warm['find']:.2f} (goal <= 0.65)")
+            print(f"  ferrulo-cli {name}: {seconds:.3f} s, ratio {seconds / warm['find']:.2f} (goal <= 0.65); "
+                  f"processor {warm_cpu[name]:.3f} s")
 
-    two = [args.cli, "scan", *args.two]
-    run(two)
-    ours = statistics.median(run(two) for _ in range(args.repeats))
-    side_by_side = statistics.median(run_together([find([root]) for root in args.two]) for _ in range(args.repeats))
-    print(f"warm, two roots of 100,000 files: ferrulo-cli {ours:.3f} s, two finds side by side {side_by_side:.3f} s, "
-          f"ratio {ours / side_by_side:.2f} (goal <= 1.1)")
+    two = {"ferrulo-cli": [args.cli, "scan", *args.two], "two finds": [find([root]) for root in args.two]}
+    two_wall, two_cpu = medians(two, args.repeats)
+    print(f"warm, two roots of 100,000 files: ferrulo-cli {two_wall['ferrulo-cli']:.3f} s, two finds side by side "
+          f"{two_wall['two finds']:.3f} s, ratio {two_wall['ferrulo-cli'] / two_wall['two finds']:.2f} (goal <= 1.1); "
+          f"processor {two_cpu['ferrulo-cli']:.3f} s against {two_cpu['two finds']:.3f} s")
 
     if os.geteuid() != 0:
         print("cold cache: skipped (dropping the page cache needs root)")
@@ -70,7 +92,7 @@ def main():
                      "--in-flight 8": [args.cli, "scan", "--in-flight", "8", args.one]}
     if fd:
         cold_commands["fdfind -j8"] = [fd, "-u", "-j8", "-t", "f", "-S", "-1000000000000b", ".", args.one]
-    cold = medians(cold_commands, args.cold_repeats, cold=True)
+    cold, _ = medians(cold_commands, args.cold_repeats, cold=True)
     print(f"cold, one root of 200,000 files: find {cold['find']:.3f} s")
     for name, seconds in cold.items():
         if name != "find":
