@@ -41,7 +41,9 @@ int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
     }
     if (groups.empty())
         return 0;
-    groups.ForEach([&table](const DuplicateGroup& group) {
+    // The pass after a scan: the index notes each group's category on it instead of passing over them again when
+    // the first category is listed.
+    groups.ForEachNotingCategories([&table](const DuplicateGroup& group) {
         if (group.category < 0 || group.category >= CategoryTableSize)
             return;
         const GroupFigures figures = ComputeGroupFigures(group);

@@ -251,7 +251,9 @@ void GroupIndex::Clear()
     std::vector<std::uint32_t>().swap(sortedSlots);
     std::vector<std::uint32_t>().swap(categorySlots);
     std::vector<std::size_t>().swap(categoryStarts);
+    std::vector<bool>().swap(categorySorted);
     sortedDirty = false;
+    categoriesDirty = false;
 }
 
 void GroupIndex::ReleaseLookup()
@@ -374,6 +376,7 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     buckets[i] = Bucket{slot + 1, hash};
     ++liveCount;
     sortedDirty = true;
+    categoriesDirty = true;
     return *group;
 }
 
@@ -402,29 +405,20 @@ bool GroupIndex::Erase(std::string_view name)
     return true;
 }
 
-void GroupIndex::EnsureSorted() const
+void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
 {
-    if (!sortedDirty)
-        return;
     // The first 16 bytes of a name, big-endian in two integers, settle most comparisons without reading the
-    // names, whose groups lie all over memory; the category is taken on the same visit to each group.
+    // names, whose groups lie all over memory.
     struct SortEntry {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
         std::uint32_t slot = 0;
-        std::int32_t category = 0;
     };
     std::vector<SortEntry> order;
-    order.reserve(liveCount);
-    std::int32_t lastCategory = -1;
-    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-        const DuplicateGroup& group = GroupAt(slot);
-        if (group.key.data() == nullptr)
-            continue;
-        const std::string_view key = group.key;
-        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), slot,
-                         std::max<std::int32_t>(group.category, 0)});
-        lastCategory = std::max(lastCategory, order.back().category);
+    order.reserve(static_cast<std::size_t>(last - first));
+    for (const std::uint32_t* slot = first; slot != last; ++slot) {
+        const std::string_view key = GroupAt(*slot).key;
+        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), *slot});
     }
     const auto before = [this](const SortEntry& a, const SortEntry& b) {
         if (a.high != b.high)
@@ -434,8 +428,8 @@ void GroupIndex::EnsureSorted() const
         // string_view compares with memcmp: unsigned bytes, a shorter prefix first.
         return GroupAt(a.slot).key < GroupAt(b.slot).key;
     };
-    // After a scan of a million files this sort stands between OK and the panes: the halves are sorted side by
-    // side when there is a second core and enough to sort, then merged.
+    // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
+    // core, then merged.
     constexpr std::size_t ParallelFrom = 50'000;
     if (order.size() >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
@@ -446,24 +440,74 @@ void GroupIndex::EnsureSorted() const
     } else {
         std::sort(order.begin(), order.end(), before);
     }
+    for (const SortEntry& entry : order)
+        *first++ = entry.slot;
+}
 
+void GroupIndex::EnsureSorted() const
+{
+    if (!sortedDirty)
+        return;
     sortedSlots.clear();
     sortedSlots.shrink_to_fit();
-    sortedSlots.reserve(order.size());
-    // A counting sort by category keeps the key order within each.
-    categoryStarts.assign(static_cast<std::size_t>(lastCategory + 2), 0);
-    for (const SortEntry& entry : order) {
-        sortedSlots.push_back(entry.slot);
-        ++categoryStarts[static_cast<std::size_t>(entry.category) + 1];
+    sortedSlots.reserve(liveCount);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        if (GroupAt(slot).key.data() != nullptr)
+            sortedSlots.push_back(slot);
     }
+    SortSlotsByKey(sortedSlots.data(), sortedSlots.data() + sortedSlots.size());
+    sortedDirty = false;
+}
+
+void GroupIndex::EnsureCategories() const
+{
+    if (!categoriesDirty)
+        return;
+    StartCategoryNotes();
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        const DuplicateGroup& group = GroupAt(slot);
+        if (group.key.data() != nullptr)
+            NoteCategory(slot, group);
+    }
+    FinishCategoryNotes();
+}
+
+void GroupIndex::StartCategoryNotes() const
+{
+    categoryOf.assign(slotCount, NoCategory);
+    categoryStarts.assign(static_cast<std::size_t>(CategoryTableSize) + 1, 0);
+}
+
+void GroupIndex::FinishCategoryNotes() const
+{
+    // A counting sort lays the slots out by category, each in slot order until it is first walked.
     for (std::size_t c = 1; c < categoryStarts.size(); ++c)
         categoryStarts[c] += categoryStarts[c - 1];
-    categorySlots.assign(order.size(), 0);
-    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - (categoryStarts.empty() ? 0 : 1));
-    for (const SortEntry& entry : order)
-        categorySlots[next[static_cast<std::size_t>(entry.category)]++] = entry.slot;
+    categorySlots.assign(categoryStarts.back(), 0);
     categorySlots.shrink_to_fit();
-    sortedDirty = false;
+    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - 1);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        if (categoryOf[slot] != NoCategory)
+            categorySlots[next[categoryOf[slot]]++] = slot;
+    }
+    std::vector<std::uint8_t>().swap(categoryOf);
+    categorySorted.assign(static_cast<std::size_t>(CategoryTableSize), false);
+    categoriesDirty = false;
+}
+
+std::pair<std::size_t, std::size_t> GroupIndex::SortedCategoryRange(std::int32_t category) const
+{
+    EnsureCategories();
+    if (categoryStarts.empty()) // nothing was ever added
+        return {0, 0};
+    const auto c = static_cast<std::size_t>(category);
+    const std::size_t begin = categoryStarts[c];
+    const std::size_t end = categoryStarts[c + 1];
+    if (!categorySorted[c]) {
+        SortSlotsByKey(categorySlots.data() + begin, categorySlots.data() + end);
+        categorySorted[c] = true;
+    }
+    return {begin, end};
 }
 
 std::size_t GroupIndex::MemoryUsage() const
@@ -472,7 +516,7 @@ std::size_t GroupIndex::MemoryUsage() const
     bytes += buckets.capacity() * sizeof(Bucket);
     bytes += nameBlocks.size() * NameBlockSize;
     bytes += (sortedSlots.capacity() + categorySlots.capacity()) * sizeof(std::uint32_t);
-    bytes += categoryStarts.capacity() * sizeof(std::size_t);
+    bytes += categoryStarts.capacity() * sizeof(std::size_t) + categorySorted.capacity() / 8;
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
         const DuplicateGroup& group = GroupAt(slot);
         if (group.members.size() > 1)
@@ -577,8 +621,7 @@ void ClearIndex(ScanIndex& index)
     ResetCategoryTable(index.categories);
 }
 
-bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
-                      GroupMember member)
+bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)
@@ -737,8 +780,7 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
 using SlashedFolders = std::optional<std::deque<std::string>>;
 
 // A member's folder as its path's start: nullopt when the folder has no entry (such members sort last).
-std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member,
-                                             SlashedFolders& slashed)
+std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member, SlashedFolders& slashed)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)

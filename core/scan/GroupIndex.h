@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The folder id shares a signed 32-bit word with the flag byte, so larger ids cannot be stored.
@@ -200,6 +201,26 @@ public:
         }
     }
 
+    // The same as the ForEach above, and on the way puts the groups into their categories for
+    // ForEachInCategoryInKeyOrder when groups were added since: a reader that visits every group anyway (the
+    // recount after a scan) spares the index a pass of its own over all of them.
+    template <class F> void ForEachNotingCategories(F&& f) const
+    {
+        if (!categoriesDirty) {
+            ForEach(f);
+            return;
+        }
+        StartCategoryNotes();
+        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+            const DuplicateGroup& group = GroupAt(slot);
+            if (group.key.data() == nullptr)
+                continue;
+            NoteCategory(slot, group);
+            f(group);
+        }
+        FinishCategoryNotes();
+    }
+
     // f(DuplicateGroup&). f may erase groups but must not create any.
     template <class F> void ForEachInKeyOrder(F&& f)
     {
@@ -220,15 +241,15 @@ public:
         }
     }
 
-    // f(const DuplicateGroup&) for the groups of one category, in key order. A category's list is filled after a
-    // scan of a million files by visiting its own groups only, not the 750,000 of every category.
+    // f(const DuplicateGroup&) for the groups of one category, in key order. After a scan of a million files the
+    // first list on screen needs one category in order, not all 750,000 groups: the groups are sorted into their
+    // categories by one pass, and each category is put into key order the first time it is walked.
     template <class F> void ForEachInCategoryInKeyOrder(std::int32_t category, F&& f) const
     {
-        EnsureSorted();
-        if (category < 0 || static_cast<std::size_t>(category) + 1 >= categoryStarts.size())
+        if (category < 0 || category >= CategoryTableSize)
             return;
-        const std::size_t end = categoryStarts[static_cast<std::size_t>(category) + 1];
-        for (std::size_t i = categoryStarts[static_cast<std::size_t>(category)]; i < end; ++i) {
+        const std::pair<std::size_t, std::size_t> range = SortedCategoryRange(category);
+        for (std::size_t i = range.first; i < range.second; ++i) {
             const DuplicateGroup& group = GroupAt(categorySlots[i]);
             // A group of no valid category is kept with category 0's; it is not one of them.
             if (group.key.data() != nullptr && group.category == category)
@@ -248,6 +269,22 @@ private:
     void GrowTable() const;
     std::string_view StoreName(std::string_view name);
     void EnsureSorted() const;
+    // Puts the live groups into their categories (the one pass over all groups), when groups were added since.
+    void EnsureCategories() const;
+    // The pass of EnsureCategories, for a walk over every live group that notes each one's category in between.
+    void StartCategoryNotes() const;
+    void NoteCategory(std::uint32_t slot, const DuplicateGroup& group) const
+    {
+        // Groups without a valid category go with category 0's.
+        const auto category = static_cast<std::uint8_t>(group.category < 0 ? 0 : group.category);
+        categoryOf[slot] = category;
+        ++categoryStarts[static_cast<std::size_t>(category) + 1];
+    }
+    void FinishCategoryNotes() const;
+    // Category c's range of categorySlots, in key order.
+    std::pair<std::size_t, std::size_t> SortedCategoryRange(std::int32_t category) const;
+    // Puts slots into the key order of their groups' names.
+    void SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const;
 
     struct ChunkDeleter {
         void operator()(DuplicateGroup* chunk) const;
@@ -271,12 +308,18 @@ private:
     std::size_t nameBlockUsed = NameBlockSize;
     std::vector<std::unique_ptr<char[]>> largeNames;
 
+    // Every live group's slot in key order, made when first walked after groups were added.
     mutable std::vector<std::uint32_t> sortedSlots;
-    // The same slots grouped by category (categories in ascending order, key order within each);
-    // categoryStarts[c] .. categoryStarts[c + 1] is category c's range.
+    mutable bool sortedDirty = false;
+    // The live groups' slots by category (categories in ascending order); categoryStarts[c] .. categoryStarts[c +
+    // 1] is category c's range, in key order once categorySorted[c] is set.
     mutable std::vector<std::uint32_t> categorySlots;
     mutable std::vector<std::size_t> categoryStarts;
-    mutable bool sortedDirty = false;
+    mutable std::vector<bool> categorySorted;
+    mutable bool categoriesDirty = false;
+    // Each slot's category while the groups are being put into categories; NoCategory for an erased group.
+    static constexpr std::uint8_t NoCategory = 0xFF;
+    mutable std::vector<std::uint8_t> categoryOf;
 };
 
 using platform::FolderIdentity;

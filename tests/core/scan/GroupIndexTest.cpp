@@ -292,6 +292,95 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
     }
 }
 
+// Each category is put into key order on its own, small ones on one thread and large ones in halves side by side,
+// and the pass that puts groups into categories may ride on a reader's walk over all groups. Every way must give
+// exactly the order of the names as unsigned bytes: names that share more than 16 bytes, that are equal over
+// their first 8 or 16 bytes and differ in length, and that are no valid UTF-8.
+struct CategoryOrderCase {
+    const char* label;
+    int count;
+    bool notedByWalk; // the categories come from ForEachNotingCategories instead of the category walk
+};
+
+void PrintTo(const CategoryOrderCase& param, std::ostream* out)
+{
+    *out << param.label;
+}
+
+class CategoryOrder : public ::testing::TestWithParam<CategoryOrderCase>
+{
+};
+
+TEST_P(CategoryOrder, IsTheByteOrderOfTheNames)
+{
+    const CategoryOrderCase& param = GetParam();
+    GroupIndex groups;
+    const std::string sixteen = "0123456789abcdef";
+    const auto add = [&](const std::string& name, int category) { groups.FindOrCreate(name).category = category; };
+    for (int i = 0; i < param.count; ++i) {
+        const int n = (i * 7919) % param.count;
+        const std::string number = std::to_string(n);
+        switch (n % 5) {
+        case 0:
+            add("a-prefix-shared-by-many-names-well-beyond-sixteen-bytes-" + number, 3);
+            break;
+        case 1:
+            add(std::string("\xff\xfe\x80") + number + (n % 2 == 0 ? "\xc3" : "\xe9.txt"), 3);
+            break;
+        case 2:
+            add(sixteen + number, n % 4 == 0 ? 0 : 3);
+            break;
+        case 3:
+            add(sixteen.substr(0, 8) + number, 3);
+            break;
+        default:
+            add(number, n % 3 == 0 ? -1 : 5); // a group without a valid category goes with none
+            break;
+        }
+    }
+    for (const std::string& edge : {sixteen, sixteen.substr(0, 15), sixteen + "\x01", sixteen.substr(0, 8),
+                                    sixteen.substr(0, 7), std::string("\x80"), std::string("\x7f")})
+        add(edge, 3);
+
+    if (param.notedByWalk) {
+        std::size_t walked = 0;
+        groups.ForEachNotingCategories([&walked](const DuplicateGroup&) { ++walked; });
+        EXPECT_EQ(walked, groups.size());
+    }
+    const auto check = [&groups](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<std::pair<std::string, int>> all;
+        groups.ForEach(
+            [&all](const DuplicateGroup& group) { all.emplace_back(std::string(group.key), group.category); });
+        std::sort(all.begin(), all.end()); // std::string compares bytes as unsigned char
+        for (const int category : {0, 3, 5}) {
+            std::vector<std::string> expected;
+            for (const auto& [name, of] : all) {
+                if (of == category)
+                    expected.push_back(name);
+            }
+            std::vector<std::string> walked;
+            groups.ForEachInCategoryInKeyOrder(
+                category, [&walked](const DuplicateGroup& group) { walked.emplace_back(group.key); });
+            ASSERT_EQ(walked.size(), expected.size()) << "category " << category;
+            EXPECT_TRUE(walked == expected) << "category " << category;
+        }
+    };
+    check("first walk");
+    // Groups added after the categories were sorted, some before every name there, join their places.
+    add("!", 3);
+    add(sixteen + "\xff", 3);
+    add("zzz", 0);
+    check("after groups were added");
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupIndex, CategoryOrder,
+                         ::testing::Values(CategoryOrderCase{"small", 300, false},
+                                           CategoryOrderCase{"smallNoted", 300, true},
+                                           CategoryOrderCase{"large", 130'000, false},
+                                           CategoryOrderCase{"largeNoted", 130'000, true}),
+                         [](const ::testing::TestParamInfo<CategoryOrderCase>& info) { return info.param.label; });
+
 TEST(FolderRegistry, DenseIdsFromOne)
 {
     FolderRegistry folders;
