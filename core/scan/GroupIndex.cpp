@@ -430,7 +430,6 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
     };
     // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
     // core, then merged.
-    constexpr std::size_t ParallelFrom = 50'000;
     if (order.size() >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
         std::thread lower([&] { std::sort(order.begin(), middle, before); });
@@ -461,28 +460,22 @@ void GroupIndex::EnsureSorted() const
 
 void GroupIndex::EnsureCategories() const
 {
-    if (!categoriesDirty)
-        return;
-    StartCategoryNotes();
-    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-        const DuplicateGroup& group = GroupAt(slot);
-        if (group.key.data() != nullptr)
-            NoteCategory(slot, group);
-    }
-    FinishCategoryNotes();
+    if (categoriesDirty)
+        ForEachInHalvesNotingCategories([](int, const DuplicateGroup&) {});
 }
 
 void GroupIndex::StartCategoryNotes() const
 {
     categoryOf.assign(slotCount, NoCategory);
-    categoryStarts.assign(static_cast<std::size_t>(CategoryTableSize) + 1, 0);
+    categoryCounts.assign(2 * static_cast<std::size_t>(CategoryTableSize), 0);
 }
 
 void GroupIndex::FinishCategoryNotes() const
 {
     // A counting sort lays the slots out by category, each in slot order until it is first walked.
-    for (std::size_t c = 1; c < categoryStarts.size(); ++c)
-        categoryStarts[c] += categoryStarts[c - 1];
+    categoryStarts.assign(static_cast<std::size_t>(CategoryTableSize) + 1, 0);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(CategoryTableSize); ++c)
+        categoryStarts[c + 1] = categoryStarts[c] + categoryCounts[c] + categoryCounts[CategoryTableSize + c];
     categorySlots.assign(categoryStarts.back(), 0);
     categorySlots.shrink_to_fit();
     std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - 1);
@@ -491,6 +484,7 @@ void GroupIndex::FinishCategoryNotes() const
             categorySlots[next[categoryOf[slot]]++] = slot;
     }
     std::vector<std::uint8_t>().swap(categoryOf);
+    std::vector<std::size_t>().swap(categoryCounts);
     categorySorted.assign(static_cast<std::size_t>(CategoryTableSize), false);
     categoriesDirty = false;
 }

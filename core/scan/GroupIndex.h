@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -201,24 +202,37 @@ public:
         }
     }
 
-    // The same as the ForEach above, and on the way puts the groups into their categories for
-    // ForEachInCategoryInKeyOrder when groups were added since: a reader that visits every group anyway (the
-    // recount after a scan) spares the index a pass of its own over all of them.
-    template <class F> void ForEachNotingCategories(F&& f) const
+    // f(half, const DuplicateGroup&) for every live group, in no particular order: the slots are cut in two halves
+    // (half 0 and 1) walked side by side when there is a second core and enough groups, so f must keep what it
+    // gathers per half and add the halves up afterwards. On the way the groups are put into their categories for
+    // ForEachInCategoryInKeyOrder when groups were added since: after a scan of a million files the recount's
+    // walk serves for both and takes about half the time of one pass on one core.
+    template <class F> void ForEachInHalvesNotingCategories(F&& f) const
     {
-        if (!categoriesDirty) {
-            ForEach(f);
-            return;
+        const bool noting = categoriesDirty;
+        if (noting)
+            StartCategoryNotes();
+        const auto walk = [this, noting, &f](int half, std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t slot = from; slot < to; ++slot) {
+                const DuplicateGroup& group = GroupAt(slot);
+                if (group.key.data() == nullptr)
+                    continue;
+                if (noting)
+                    NoteCategory(half, slot, group);
+                f(half, group);
+            }
+        };
+        const std::uint32_t middle = slotCount / 2;
+        if (slotCount >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+            std::thread upper([&walk, middle, this] { walk(1, middle, slotCount); });
+            walk(0, 0, middle);
+            upper.join();
+        } else {
+            walk(0, 0, middle);
+            walk(1, middle, slotCount);
         }
-        StartCategoryNotes();
-        for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-            const DuplicateGroup& group = GroupAt(slot);
-            if (group.key.data() == nullptr)
-                continue;
-            NoteCategory(slot, group);
-            f(group);
-        }
-        FinishCategoryNotes();
+        if (noting)
+            FinishCategoryNotes();
     }
 
     // f(DuplicateGroup&). f may erase groups but must not create any.
@@ -249,7 +263,11 @@ public:
         if (category < 0 || category >= CategoryTableSize)
             return;
         const std::pair<std::size_t, std::size_t> range = SortedCategoryRange(category);
+        // In key order the groups lie all over memory: fetching a few ahead overlaps the waits for them.
+        constexpr std::size_t Ahead = 8;
         for (std::size_t i = range.first; i < range.second; ++i) {
+            if (i + Ahead < range.second)
+                PrefetchGroup(categorySlots[i + Ahead]);
             const DuplicateGroup& group = GroupAt(categorySlots[i]);
             // A group of no valid category is kept with category 0's; it is not one of them.
             if (group.key.data() != nullptr && group.category == category)
@@ -262,9 +280,18 @@ public:
 
 private:
     static constexpr std::size_t GroupsPerChunk = 4096;
+    // From this many groups a sort or a walk over all of them is cut in two halves done side by side.
+    static constexpr std::size_t ParallelFrom = 50'000;
     static constexpr std::size_t NameBlockSize = 256 * 1024;
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
+    // Both cache lines a group's fields may fall on.
+    void PrefetchGroup(std::uint32_t slot) const
+    {
+        const char* group = reinterpret_cast<const char*>(&GroupAt(slot));
+        __builtin_prefetch(group);
+        __builtin_prefetch(group + sizeof(DuplicateGroup) - 1);
+    }
     std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
     void GrowTable() const;
     std::string_view StoreName(std::string_view name);
@@ -273,12 +300,12 @@ private:
     void EnsureCategories() const;
     // The pass of EnsureCategories, for a walk over every live group that notes each one's category in between.
     void StartCategoryNotes() const;
-    void NoteCategory(std::uint32_t slot, const DuplicateGroup& group) const
+    void NoteCategory(int half, std::uint32_t slot, const DuplicateGroup& group) const
     {
         // Groups without a valid category go with category 0's.
         const auto category = static_cast<std::uint8_t>(group.category < 0 ? 0 : group.category);
         categoryOf[slot] = category;
-        ++categoryStarts[static_cast<std::size_t>(category) + 1];
+        ++categoryCounts[static_cast<std::size_t>(half) * CategoryTableSize + category];
     }
     void FinishCategoryNotes() const;
     // Category c's range of categorySlots, in key order.
@@ -317,9 +344,11 @@ private:
     mutable std::vector<std::size_t> categoryStarts;
     mutable std::vector<bool> categorySorted;
     mutable bool categoriesDirty = false;
-    // Each slot's category while the groups are being put into categories; NoCategory for an erased group.
+    // While the groups are being put into categories: each slot's category (NoCategory for an erased group),
+    // and the count of each category in each half of the slots.
     static constexpr std::uint8_t NoCategory = 0xFF;
     mutable std::vector<std::uint8_t> categoryOf;
+    mutable std::vector<std::size_t> categoryCounts;
 };
 
 using platform::FolderIdentity;

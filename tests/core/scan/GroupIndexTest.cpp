@@ -299,7 +299,7 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
 struct CategoryOrderCase {
     const char* label;
     int count;
-    bool notedByWalk; // the categories come from ForEachNotingCategories instead of the category walk
+    bool notedByWalk; // the categories come from ForEachInHalvesNotingCategories instead of the category walk
 };
 
 void PrintTo(const CategoryOrderCase& param, std::ostream* out)
@@ -344,7 +344,7 @@ TEST_P(CategoryOrder, IsTheByteOrderOfTheNames)
 
     if (param.notedByWalk) {
         std::size_t walked = 0;
-        groups.ForEachNotingCategories([&walked](const DuplicateGroup&) { ++walked; });
+        groups.ForEachInHalvesNotingCategories([&walked](int, const DuplicateGroup&) { ++walked; });
         EXPECT_EQ(walked, groups.size());
     }
     const auto check = [&groups](const char* when) {
