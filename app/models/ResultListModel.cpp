@@ -182,13 +182,17 @@ std::optional<CategoryDuplicates> ResultListModel::ShowCategoryGroups(int catego
     std::vector<ResultListRow> fresh;
     fresh.reserve(found->rows.size());
     for (const DuplicateGroup* group : found->rows) {
-        // What is left of the group: its files not deleted, its duplicates among them.
+        // What is left of the group: its files not deleted, its duplicates among them. The row is what MakeFileRow
+        // makes of the name and "+N duplicates", built in place with its text left for when it is shown.
         const GroupFigures figures = ComputeGroupFigures(*group);
-        const int members =
+        ResultListRow& row = fresh.emplace_back();
+        row.fileName.assign(group->key);
+        row.SetPendingDuplicatesText(figures.duplicates);
+        row.record.checked = group->checkedCount;
+        row.record.total =
             static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
-        fresh.push_back(MakeFileRow(group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(),
-                                    QString(), group->checkedCount, members, group->originalChecked,
-                                    categoryOriginals));
+        row.record.groupOriginalChecked = group->originalChecked;
+        row.record.categoryOriginalsChecked = categoryOriginals;
     }
     ReplaceRows(std::move(fresh));
     return found;
