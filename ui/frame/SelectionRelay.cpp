@@ -69,6 +69,9 @@ SelectionRelay::SelectionRelay(ResultsSession& resultsSession, const Panes& pane
 {
     showGroupTimerObject->setObjectName(QStringLiteral("TIMER_SHOW_GROUP"));
     showGroupTimerObject->setSingleShot(true);
+    // A coarse timer may fire 5 % early or late; the remembered group comes back 200 ms after the category list,
+    // not 190 or 210.
+    showGroupTimerObject->setTimerType(Qt::PreciseTimer);
     connect(showGroupTimerObject, &QTimer::timeout, this, &SelectionRelay::OnShowGroupTimer);
 
     connect(categoryList, &CListBoxCategories::SelectionReported, this, &SelectionRelay::OnCategorySelected);
