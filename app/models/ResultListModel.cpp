@@ -181,7 +181,13 @@ std::optional<CategoryDuplicates> ResultListModel::ShowCategoryGroups(int catego
     const std::int32_t categoryOriginals = index_->categories[category].checkedOriginals;
     std::vector<ResultListRow> fresh;
     fresh.reserve(found->rows.size());
-    for (const DuplicateGroup* group : found->rows) {
+    const std::vector<const DuplicateGroup*>& groups = found->rows;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // The names lie all over memory: fetching some ahead overlaps the waits for them.
+        constexpr std::size_t Ahead = 8;
+        if (i + Ahead < groups.size())
+            __builtin_prefetch(groups[i + Ahead]->key.data());
+        const DuplicateGroup* group = groups[i];
         // What is left of the group: its files not deleted, its duplicates among them. The row is what MakeFileRow
         // makes of the name and "+N duplicates", built in place with its text left for when it is shown.
         const GroupFigures figures = ComputeGroupFigures(*group);

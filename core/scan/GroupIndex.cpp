@@ -415,10 +415,19 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
         std::uint32_t slot = 0;
     };
     std::vector<SortEntry> order;
-    order.reserve(static_cast<std::size_t>(last - first));
-    for (const std::uint32_t* slot = first; slot != last; ++slot) {
-        const std::string_view key = GroupAt(*slot).key;
-        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), *slot});
+    const auto count = static_cast<std::size_t>(last - first);
+    order.reserve(count);
+    // Each prefix costs two waits on memory, the group and then its name: the groups are fetched 16 places ahead
+    // and the names 8 places ahead, from groups fetched by then, so that the waits overlap.
+    constexpr std::size_t GroupAhead = 16;
+    constexpr std::size_t NameAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + GroupAhead < count)
+            PrefetchGroup(first[i + GroupAhead]);
+        if (i + NameAhead < count)
+            __builtin_prefetch(GroupAt(first[i + NameAhead]).key.data());
+        const std::string_view key = GroupAt(first[i]).key;
+        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), first[i]});
     }
     const auto before = [this](const SortEntry& a, const SortEntry& b) {
         if (a.high != b.high)
@@ -430,7 +439,7 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
     };
     // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
     // core, then merged.
-    if (order.size() >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+    if (order.size() >= ParallelSortFrom && std::thread::hardware_concurrency() > 1) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
         std::thread lower([&] { std::sort(order.begin(), middle, before); });
         std::sort(middle, order.end(), before);

@@ -263,8 +263,8 @@ public:
         if (category < 0 || category >= CategoryTableSize)
             return;
         const std::pair<std::size_t, std::size_t> range = SortedCategoryRange(category);
-        // In key order the groups lie all over memory: fetching a few ahead overlaps the waits for them.
-        constexpr std::size_t Ahead = 8;
+        // In key order the groups lie all over memory: fetching some ahead overlaps the waits for them.
+        constexpr std::size_t Ahead = 16;
         for (std::size_t i = range.first; i < range.second; ++i) {
             if (i + Ahead < range.second)
                 PrefetchGroup(categorySlots[i + Ahead]);
@@ -280,8 +280,10 @@ public:
 
 private:
     static constexpr std::size_t GroupsPerChunk = 4096;
-    // From this many groups a sort or a walk over all of them is cut in two halves done side by side.
+    // From this many groups a walk over all of them is cut in two halves done side by side, and from
+    // ParallelSortFrom a sort: starting a thread costs about what sorting a thousand entries does.
     static constexpr std::size_t ParallelFrom = 50'000;
+    static constexpr std::size_t ParallelSortFrom = 16'384;
     static constexpr std::size_t NameBlockSize = 256 * 1024;
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }

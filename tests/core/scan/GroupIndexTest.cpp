@@ -343,9 +343,9 @@ TEST_P(CategoryOrder, IsTheByteOrderOfTheNames)
         add(edge, 3);
 
     if (param.notedByWalk) {
-        std::size_t walked = 0;
-        groups.ForEachInHalvesNotingCategories([&walked](int, const DuplicateGroup&) { ++walked; });
-        EXPECT_EQ(walked, groups.size());
+        std::size_t walked[2] = {0, 0}; // the halves may be walked at the same time
+        groups.ForEachInHalvesNotingCategories([&walked](int half, const DuplicateGroup&) { ++walked[half]; });
+        EXPECT_EQ(walked[0] + walked[1], groups.size());
     }
     const auto check = [&groups](const char* when) {
         SCOPED_TRACE(when);
