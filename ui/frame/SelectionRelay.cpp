@@ -136,7 +136,10 @@ int SelectionRelay::OnCategorySelected(int report)
     }
     duplicates->ShowCategoryDuplicates(category);
     session.SetShownCategory(category);
-    if (const std::optional<ResultsSession::CategoryView> view = session.FiguresOfCategory(category);
+    // The list's fill has just counted what is left of the category.
+    const std::optional<CategoryFigures>& counted = duplicates->ShownCategoryFigures();
+    if (const std::optional<ResultsSession::CategoryView> view =
+            counted ? session.FiguresOfCategory(category, *counted) : session.FiguresOfCategory(category);
         view && properties)
         properties->SetSelectedCategory(QString::fromStdString(view->name), view->tableDuplicates, view->tableBytes,
                                         view->left.spaceToFree);
