@@ -183,10 +183,17 @@ std::optional<CategoryDuplicates> ResultListModel::ShowCategoryGroups(int catego
     fresh.reserve(found->rows.size());
     const std::vector<const DuplicateGroup*>& groups = found->rows;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        // The names lie all over memory: fetching some ahead overlaps the waits for them.
-        constexpr std::size_t Ahead = 8;
-        if (i + Ahead < groups.size())
-            __builtin_prefetch(groups[i + Ahead]->key.data());
+        // The groups and their names lie all over memory: fetching the groups 16 places ahead and their names 8
+        // places ahead, from groups fetched by then, overlaps the waits for them.
+        constexpr std::size_t GroupAhead = 16;
+        constexpr std::size_t NameAhead = 8;
+        if (i + GroupAhead < groups.size()) {
+            const char* ahead = reinterpret_cast<const char*>(groups[i + GroupAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(DuplicateGroup) - 1);
+        }
+        if (i + NameAhead < groups.size())
+            __builtin_prefetch(groups[i + NameAhead]->key.data());
         const DuplicateGroup* group = groups[i];
         // What is left of the group: its files not deleted, its duplicates among them. The row is what MakeFileRow
         // makes of the name and "+N duplicates", built in place with its text left for when it is shown.

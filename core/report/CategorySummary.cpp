@@ -93,8 +93,8 @@ CategoryFigures ComputeCategoryFigures(const GroupIndex& groups, int categoryInd
     CategoryFigures result;
     if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
         return result;
-    groups.ForEachInCategoryInKeyOrder(categoryIndex,
-                                       [&result](const DuplicateGroup& group) { AddGroupFigures(result, group); });
+    groups.ForEachWithDuplicatesInCategoryInKeyOrder(
+        categoryIndex, [&result](const DuplicateGroup& group) { AddGroupFigures(result, group); });
     return result;
 }
 
@@ -105,7 +105,7 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
         return std::nullopt;
 
     CategoryDuplicates result;
-    groups.ForEachInCategoryInKeyOrder(categoryIndex, [&result](const DuplicateGroup& group) {
+    groups.ForEachWithDuplicatesInCategoryInKeyOrder(categoryIndex, [&result](const DuplicateGroup& group) {
         if (AddGroupFigures(result, group))
             result.rows.push_back(&group);
     });

@@ -28,6 +28,7 @@ public:
     {
         std::scoped_lock lock(mutex);
         ++inUse;
+        ++taken;
         if (freePieces != nullptr) {
             void* piece = freePieces;
             std::memcpy(&freePieces, piece, sizeof freePieces);
@@ -54,6 +55,13 @@ public:
         freePieces = piece;
     }
 
+    // Pieces handed out since the store was made, given back or not.
+    std::uint64_t Taken()
+    {
+        std::scoped_lock lock(mutex);
+        return taken;
+    }
+
 private:
     static constexpr std::size_t BlockSize = 64 * 1024;
     const std::size_t pieceSize;
@@ -62,6 +70,7 @@ private:
     std::size_t blockUsed = 0;
     void* freePieces = nullptr; // each free piece holds the address of the next
     std::size_t inUse = 0;
+    std::uint64_t taken = 0;
 };
 
 // Never destroyed: lists in static indexes are freed at exit after other statics are gone.
@@ -126,6 +135,12 @@ GroupMember* MemberList::Heap() const
 void MemberList::SetHeap(GroupMember* heap)
 {
     std::memcpy(storage.heapWords, &heap, sizeof heap);
+}
+
+std::uint64_t MemberList::GrownPastOne()
+{
+    // A list of one member keeps it inline; its second takes a piece of two from this store, and only that does.
+    return StoreFor(2).Taken();
 }
 
 std::uint32_t MemberList::CapacityFor(std::uint32_t count)
@@ -469,46 +484,47 @@ void GroupIndex::EnsureSorted() const
 
 void GroupIndex::EnsureCategories() const
 {
-    if (categoriesDirty)
+    if (CategoriesStale())
         ForEachInHalvesNotingCategories([](int, const DuplicateGroup&) {});
 }
 
 void GroupIndex::StartCategoryNotes() const
 {
-    categoryOf.assign(slotCount, NoCategory);
-    categoryCounts.assign(2 * static_cast<std::size_t>(CategoryTableSize), 0);
+    notedGrownPastOne = MemberList::GrownPastOne();
+    categoryOf.assign(slotCount, NoPart);
+    categoryCounts.assign(2 * PartCount, 0);
 }
 
 void GroupIndex::FinishCategoryNotes() const
 {
-    // A counting sort lays the slots out by category, each in slot order until it is first walked.
-    categoryStarts.assign(static_cast<std::size_t>(CategoryTableSize) + 1, 0);
-    for (std::size_t c = 0; c < static_cast<std::size_t>(CategoryTableSize); ++c)
-        categoryStarts[c + 1] = categoryStarts[c] + categoryCounts[c] + categoryCounts[CategoryTableSize + c];
+    // A counting sort lays the slots out by part, each in slot order until it is first walked.
+    categoryStarts.assign(PartCount + 1, 0);
+    for (std::size_t p = 0; p < PartCount; ++p)
+        categoryStarts[p + 1] = categoryStarts[p] + categoryCounts[p] + categoryCounts[PartCount + p];
     categorySlots.assign(categoryStarts.back(), 0);
     categorySlots.shrink_to_fit();
     std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - 1);
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-        if (categoryOf[slot] != NoCategory)
+        if (categoryOf[slot] != NoPart)
             categorySlots[next[categoryOf[slot]]++] = slot;
     }
-    std::vector<std::uint8_t>().swap(categoryOf);
+    std::vector<std::uint16_t>().swap(categoryOf);
     std::vector<std::size_t>().swap(categoryCounts);
-    categorySorted.assign(static_cast<std::size_t>(CategoryTableSize), false);
+    categorySorted.assign(PartCount, false);
     categoriesDirty = false;
 }
 
-std::pair<std::size_t, std::size_t> GroupIndex::SortedCategoryRange(std::int32_t category) const
+std::pair<std::size_t, std::size_t> GroupIndex::SortedPart(std::int32_t part) const
 {
     EnsureCategories();
     if (categoryStarts.empty()) // nothing was ever added
         return {0, 0};
-    const auto c = static_cast<std::size_t>(category);
-    const std::size_t begin = categoryStarts[c];
-    const std::size_t end = categoryStarts[c + 1];
-    if (!categorySorted[c]) {
+    const auto p = static_cast<std::size_t>(part);
+    const std::size_t begin = categoryStarts[p];
+    const std::size_t end = categoryStarts[p + 1];
+    if (!categorySorted[p]) {
         SortSlotsByKey(categorySlots.data() + begin, categorySlots.data() + end);
-        categorySorted[c] = true;
+        categorySorted[p] = true;
     }
     return {begin, end};
 }
