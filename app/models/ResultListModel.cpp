@@ -181,14 +181,31 @@ std::optional<CategoryDuplicates> ResultListModel::ShowCategoryGroups(int catego
     const std::int32_t categoryOriginals = index_->categories[category].checkedOriginals;
     std::vector<ResultListRow> fresh;
     fresh.reserve(found->rows.size());
-    for (const DuplicateGroup* group : found->rows) {
-        // What is left of the group: its files not deleted, its duplicates among them.
+    const std::vector<const DuplicateGroup*>& groups = found->rows;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // The groups and their names lie all over memory: fetching the groups 16 places ahead and their names 8
+        // places ahead, from groups fetched by then, overlaps the waits for them.
+        constexpr std::size_t GroupAhead = 16;
+        constexpr std::size_t NameAhead = 8;
+        if (i + GroupAhead < groups.size()) {
+            const char* ahead = reinterpret_cast<const char*>(groups[i + GroupAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(DuplicateGroup) - 1);
+        }
+        if (i + NameAhead < groups.size())
+            __builtin_prefetch(groups[i + NameAhead]->key.data());
+        const DuplicateGroup* group = groups[i];
+        // What is left of the group: its files not deleted, its duplicates among them. The row is what MakeFileRow
+        // makes of the name and "+N duplicates", built in place with its text left for when it is shown.
         const GroupFigures figures = ComputeGroupFigures(*group);
-        const int members =
+        ResultListRow& row = fresh.emplace_back();
+        row.fileName.assign(group->key);
+        row.SetPendingDuplicatesText(figures.duplicates);
+        row.record.checked = group->checkedCount;
+        row.record.total =
             static_cast<int>(std::min<std::int64_t>(figures.members, std::numeric_limits<std::int32_t>::max()));
-        fresh.push_back(MakeFileRow(group->key, QString::fromStdString(DuplicatesRowText(figures)), QString(),
-                                    QString(), group->checkedCount, members, group->originalChecked,
-                                    categoryOriginals));
+        row.record.groupOriginalChecked = group->originalChecked;
+        row.record.categoryOriginalsChecked = categoryOriginals;
     }
     ReplaceRows(std::move(fresh));
     return found;

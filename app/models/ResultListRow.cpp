@@ -1,6 +1,7 @@
 #include "models/ResultListRow.h"
 
 #include "models/DisplayText.h"
+#include "report/CategorySummary.h"
 
 #include <QStringBuilder>
 
@@ -10,6 +11,12 @@ void ResultListRow::MakePendingText() const
         return;
     textPending = false;
     const QString title = DisplayFileName(fileName);
+    if (pendingDuplicates >= 0) {
+        GroupFigures figures;
+        figures.duplicates = pendingDuplicates;
+        pendingLine2 = QString::fromStdString(DuplicatesRowText(figures));
+        pendingDuplicates = -1;
+    }
     // The same text an eager row gets: title, line 2 with its trailing blank, and an empty line 3.
     text = title % QLatin1Char('\n') % pendingLine2 % QLatin1Char(' ') % QLatin1Char('\n');
     iconSource = title;

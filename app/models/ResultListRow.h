@@ -51,6 +51,15 @@ struct ResultListRow {
     void SetPendingFileText(QString secondLine)
     {
         pendingLine2 = std::move(secondLine);
+        pendingDuplicates = -1;
+        textPending = true;
+    }
+    // The same with "+<duplicates> duplicates" on line 2, whose text is made with the rest: a category's list of
+    // tens of thousands of groups then makes no text at all until its rows are shown.
+    void SetPendingDuplicatesText(std::int64_t duplicates)
+    {
+        pendingLine2 = QString();
+        pendingDuplicates = duplicates;
         textPending = true;
     }
 
@@ -70,5 +79,6 @@ private:
     mutable QString text;
     mutable QString iconSource;
     mutable QString pendingLine2;
+    mutable std::int64_t pendingDuplicates = -1; // line 2 is pendingLine2 while this is below 0
     mutable bool textPending = false;
 };

@@ -87,9 +87,16 @@ std::optional<ResultsSession::CategoryView> ResultsSession::FiguresOfCategory(in
 {
     if (!InTable(category))
         return std::nullopt;
+    return FiguresOfCategory(category, ComputeCategoryFigures(scanIndex.groups, category));
+}
+
+std::optional<ResultsSession::CategoryView> ResultsSession::FiguresOfCategory(int category,
+                                                                              const CategoryFigures& counted) const
+{
+    if (!InTable(category))
+        return std::nullopt;
     const FileCategory& entry = scanIndex.categories[category];
-    const CategoryFigures figures = ComputeCategoryFigures(scanIndex.groups, category);
-    return CategoryView{entry.name, entry.duplicateCount, entry.duplicateSize, figures};
+    return CategoryView{entry.name, entry.duplicateCount, entry.duplicateSize, counted};
 }
 
 std::string ResultsSession::CategoryView::StatusLine() const

@@ -72,6 +72,9 @@ public:
     DuplicateGroup* GroupToShow(const std::string& name, int category) const;
     // The category's name and what is left of its duplicates; nullopt for a category outside the table.
     std::optional<CategoryView> FiguresOfCategory(int category) const;
+    // The same with what is left as a fill of the category's list has just counted it, which spares a second
+    // walk over the category's groups.
+    std::optional<CategoryView> FiguresOfCategory(int category, const ::CategoryFigures& counted) const;
     // Whether a category still has a duplicate that is not deleted, i.e. whether its row stays.
     bool CategoryHasDuplicatesLeft(int category) const;
     // The checked count of a category, 0 outside the table.

@@ -3,8 +3,10 @@
 #include "report/Format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,16 +43,30 @@ int RecountCategoryDuplicates(const GroupIndex& groups, CategoryTable& table)
     }
     if (groups.empty())
         return 0;
-    groups.ForEach([&table](const DuplicateGroup& group) {
+    // The pass after a scan: the two halves of the index are counted side by side, and the index notes each
+    // group's category on the way instead of passing over them again when the first category is listed. The
+    // counts stop at the largest 32-bit value either way, since nothing negative is added.
+    struct Sum {
+        std::uint64_t duplicates = 0;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<Sum> sums(2 * static_cast<std::size_t>(CategoryTableSize));
+    groups.ForEachInHalvesNotingCategories([&sums](int half, const DuplicateGroup& group) {
         if (group.category < 0 || group.category >= CategoryTableSize)
             return;
         const GroupFigures figures = ComputeGroupFigures(group);
         if (!figures.HasDuplicates())
             return;
-        FileCategory& entry = table[group.category];
-        entry.duplicateCount = AddCount(entry.duplicateCount, static_cast<std::size_t>(figures.duplicates));
-        entry.duplicateSize += figures.allBytes;
+        Sum& sum = sums[static_cast<std::size_t>(half) * CategoryTableSize + static_cast<std::size_t>(group.category)];
+        sum.duplicates += static_cast<std::uint64_t>(figures.duplicates);
+        sum.bytes += figures.allBytes;
     });
+    for (int i = 0; i < CategoryTableSize; ++i) {
+        const Sum& lower = sums[static_cast<std::size_t>(i)];
+        const Sum& upper = sums[static_cast<std::size_t>(CategoryTableSize + i)];
+        table[i].duplicateCount = AddCount(0, lower.duplicates + upper.duplicates);
+        table[i].duplicateSize = lower.bytes + upper.bytes;
+    }
     return 0;
 }
 
@@ -77,8 +93,8 @@ CategoryFigures ComputeCategoryFigures(const GroupIndex& groups, int categoryInd
     CategoryFigures result;
     if (categoryIndex < 0 || categoryIndex >= CategoryTableSize)
         return result;
-    groups.ForEachInCategoryInKeyOrder(categoryIndex,
-                                       [&result](const DuplicateGroup& group) { AddGroupFigures(result, group); });
+    groups.ForEachWithDuplicatesInCategoryInKeyOrder(
+        categoryIndex, [&result](const DuplicateGroup& group) { AddGroupFigures(result, group); });
     return result;
 }
 
@@ -89,7 +105,7 @@ std::optional<CategoryDuplicates> CollectCategoryDuplicates(const GroupIndex& gr
         return std::nullopt;
 
     CategoryDuplicates result;
-    groups.ForEachInCategoryInKeyOrder(categoryIndex, [&result](const DuplicateGroup& group) {
+    groups.ForEachWithDuplicatesInCategoryInKeyOrder(categoryIndex, [&result](const DuplicateGroup& group) {
         if (AddGroupFigures(result, group))
             result.rows.push_back(&group);
     });

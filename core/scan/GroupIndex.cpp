@@ -28,6 +28,7 @@ public:
     {
         std::scoped_lock lock(mutex);
         ++inUse;
+        ++taken;
         if (freePieces != nullptr) {
             void* piece = freePieces;
             std::memcpy(&freePieces, piece, sizeof freePieces);
@@ -54,6 +55,13 @@ public:
         freePieces = piece;
     }
 
+    // Pieces handed out since the store was made, given back or not.
+    std::uint64_t Taken()
+    {
+        std::scoped_lock lock(mutex);
+        return taken;
+    }
+
 private:
     static constexpr std::size_t BlockSize = 64 * 1024;
     const std::size_t pieceSize;
@@ -62,6 +70,7 @@ private:
     std::size_t blockUsed = 0;
     void* freePieces = nullptr; // each free piece holds the address of the next
     std::size_t inUse = 0;
+    std::uint64_t taken = 0;
 };
 
 // Never destroyed: lists in static indexes are freed at exit after other statics are gone.
@@ -126,6 +135,12 @@ GroupMember* MemberList::Heap() const
 void MemberList::SetHeap(GroupMember* heap)
 {
     std::memcpy(storage.heapWords, &heap, sizeof heap);
+}
+
+std::uint64_t MemberList::GrownPastOne()
+{
+    // A list of one member keeps it inline; its second takes a piece of two from this store, and only that does.
+    return StoreFor(2).Taken();
 }
 
 std::uint32_t MemberList::CapacityFor(std::uint32_t count)
@@ -251,7 +266,9 @@ void GroupIndex::Clear()
     std::vector<std::uint32_t>().swap(sortedSlots);
     std::vector<std::uint32_t>().swap(categorySlots);
     std::vector<std::size_t>().swap(categoryStarts);
+    std::vector<bool>().swap(categorySorted);
     sortedDirty = false;
+    categoriesDirty = false;
 }
 
 void GroupIndex::ReleaseLookup()
@@ -374,6 +391,7 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
     buckets[i] = Bucket{slot + 1, hash};
     ++liveCount;
     sortedDirty = true;
+    categoriesDirty = true;
     return *group;
 }
 
@@ -402,29 +420,29 @@ bool GroupIndex::Erase(std::string_view name)
     return true;
 }
 
-void GroupIndex::EnsureSorted() const
+void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
 {
-    if (!sortedDirty)
-        return;
     // The first 16 bytes of a name, big-endian in two integers, settle most comparisons without reading the
-    // names, whose groups lie all over memory; the category is taken on the same visit to each group.
+    // names, whose groups lie all over memory.
     struct SortEntry {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
         std::uint32_t slot = 0;
-        std::int32_t category = 0;
     };
     std::vector<SortEntry> order;
-    order.reserve(liveCount);
-    std::int32_t lastCategory = -1;
-    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-        const DuplicateGroup& group = GroupAt(slot);
-        if (group.key.data() == nullptr)
-            continue;
-        const std::string_view key = group.key;
-        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), slot,
-                         std::max<std::int32_t>(group.category, 0)});
-        lastCategory = std::max(lastCategory, order.back().category);
+    const auto count = static_cast<std::size_t>(last - first);
+    order.reserve(count);
+    // Each prefix costs two waits on memory, the group and then its name: the groups are fetched 16 places ahead
+    // and the names 8 places ahead, from groups fetched by then, so that the waits overlap.
+    constexpr std::size_t GroupAhead = 16;
+    constexpr std::size_t NameAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + GroupAhead < count)
+            PrefetchGroup(first[i + GroupAhead]);
+        if (i + NameAhead < count)
+            __builtin_prefetch(GroupAt(first[i + NameAhead]).key.data());
+        const std::string_view key = GroupAt(first[i]).key;
+        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), first[i]});
     }
     const auto before = [this](const SortEntry& a, const SortEntry& b) {
         if (a.high != b.high)
@@ -434,10 +452,9 @@ void GroupIndex::EnsureSorted() const
         // string_view compares with memcmp: unsigned bytes, a shorter prefix first.
         return GroupAt(a.slot).key < GroupAt(b.slot).key;
     };
-    // After a scan of a million files this sort stands between OK and the panes: the halves are sorted side by
-    // side when there is a second core and enough to sort, then merged.
-    constexpr std::size_t ParallelFrom = 50'000;
-    if (order.size() >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+    // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
+    // core, then merged.
+    if (order.size() >= ParallelSortFrom && std::thread::hardware_concurrency() > 1) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
         std::thread lower([&] { std::sort(order.begin(), middle, before); });
         std::sort(middle, order.end(), before);
@@ -446,24 +463,70 @@ void GroupIndex::EnsureSorted() const
     } else {
         std::sort(order.begin(), order.end(), before);
     }
+    for (const SortEntry& entry : order)
+        *first++ = entry.slot;
+}
 
+void GroupIndex::EnsureSorted() const
+{
+    if (!sortedDirty)
+        return;
     sortedSlots.clear();
     sortedSlots.shrink_to_fit();
-    sortedSlots.reserve(order.size());
-    // A counting sort by category keeps the key order within each.
-    categoryStarts.assign(static_cast<std::size_t>(lastCategory + 2), 0);
-    for (const SortEntry& entry : order) {
-        sortedSlots.push_back(entry.slot);
-        ++categoryStarts[static_cast<std::size_t>(entry.category) + 1];
+    sortedSlots.reserve(liveCount);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        if (GroupAt(slot).key.data() != nullptr)
+            sortedSlots.push_back(slot);
     }
-    for (std::size_t c = 1; c < categoryStarts.size(); ++c)
-        categoryStarts[c] += categoryStarts[c - 1];
-    categorySlots.assign(order.size(), 0);
-    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - (categoryStarts.empty() ? 0 : 1));
-    for (const SortEntry& entry : order)
-        categorySlots[next[static_cast<std::size_t>(entry.category)]++] = entry.slot;
-    categorySlots.shrink_to_fit();
+    SortSlotsByKey(sortedSlots.data(), sortedSlots.data() + sortedSlots.size());
     sortedDirty = false;
+}
+
+void GroupIndex::EnsureCategories() const
+{
+    if (CategoriesStale())
+        ForEachInHalvesNotingCategories([](int, const DuplicateGroup&) {});
+}
+
+void GroupIndex::StartCategoryNotes() const
+{
+    notedGrownPastOne = MemberList::GrownPastOne();
+    categoryOf.assign(slotCount, NoPart);
+    categoryCounts.assign(2 * PartCount, 0);
+}
+
+void GroupIndex::FinishCategoryNotes() const
+{
+    // A counting sort lays the slots out by part, each in slot order until it is first walked.
+    categoryStarts.assign(PartCount + 1, 0);
+    for (std::size_t p = 0; p < PartCount; ++p)
+        categoryStarts[p + 1] = categoryStarts[p] + categoryCounts[p] + categoryCounts[PartCount + p];
+    categorySlots.assign(categoryStarts.back(), 0);
+    categorySlots.shrink_to_fit();
+    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - 1);
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
+        if (categoryOf[slot] != NoPart)
+            categorySlots[next[categoryOf[slot]]++] = slot;
+    }
+    std::vector<std::uint16_t>().swap(categoryOf);
+    std::vector<std::size_t>().swap(categoryCounts);
+    categorySorted.assign(PartCount, false);
+    categoriesDirty = false;
+}
+
+std::pair<std::size_t, std::size_t> GroupIndex::SortedPart(std::int32_t part) const
+{
+    EnsureCategories();
+    if (categoryStarts.empty()) // nothing was ever added
+        return {0, 0};
+    const auto p = static_cast<std::size_t>(part);
+    const std::size_t begin = categoryStarts[p];
+    const std::size_t end = categoryStarts[p + 1];
+    if (!categorySorted[p]) {
+        SortSlotsByKey(categorySlots.data() + begin, categorySlots.data() + end);
+        categorySorted[p] = true;
+    }
+    return {begin, end};
 }
 
 std::size_t GroupIndex::MemoryUsage() const
@@ -472,7 +535,7 @@ std::size_t GroupIndex::MemoryUsage() const
     bytes += buckets.capacity() * sizeof(Bucket);
     bytes += nameBlocks.size() * NameBlockSize;
     bytes += (sortedSlots.capacity() + categorySlots.capacity()) * sizeof(std::uint32_t);
-    bytes += categoryStarts.capacity() * sizeof(std::size_t);
+    bytes += categoryStarts.capacity() * sizeof(std::size_t) + categorySorted.capacity() / 8;
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
         const DuplicateGroup& group = GroupAt(slot);
         if (group.members.size() > 1)
@@ -577,8 +640,7 @@ void ClearIndex(ScanIndex& index)
     ResetCategoryTable(index.categories);
 }
 
-bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group,
-                      GroupMember member)
+bool AppendMemberPath(std::string& path, const FolderRegistry& folders, const DuplicateGroup& group, GroupMember member)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)
@@ -737,8 +799,7 @@ bool JoinedPathLess(std::string_view a, std::string_view b, std::string_view nam
 using SlashedFolders = std::optional<std::deque<std::string>>;
 
 // A member's folder as its path's start: nullopt when the folder has no entry (such members sort last).
-std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member,
-                                             SlashedFolders& slashed)
+std::optional<std::string_view> SortFolderOf(const FolderRegistry& folders, GroupMember member, SlashedFolders& slashed)
 {
     const std::string* folder = folders.FolderPathOf(member.FolderId());
     if (folder == nullptr)

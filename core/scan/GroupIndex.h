@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The folder id shares a signed 32-bit word with the flag byte, so larger ids cannot be stored.
@@ -78,6 +80,10 @@ public:
     const GroupMember* end() const { return data() + count; }
     void push_back(GroupMember member);
     void clear();
+    // How many lists of this process have grown from one member to two so far; it only ever grows. A list reaches
+    // two members only this way, which tells a reader whether any group may have come to have duplicates since
+    // it last looked.
+    static std::uint64_t GrownPastOne();
 
 private:
     // Moves other's members here; this list must hold nothing of its own (fresh or cleared).
@@ -215,6 +221,39 @@ public:
         }
     }
 
+    // f(half, const DuplicateGroup&) for every live group, in no particular order: the slots are cut in two halves
+    // (half 0 and 1) walked side by side when there is a second core and enough groups, so f must keep what it
+    // gathers per half and add the halves up afterwards. On the way the groups are put into their categories for
+    // ForEachInCategoryInKeyOrder when groups were added since: after a scan of a million files the recount's
+    // walk serves for both and takes about half the time of one pass on one core.
+    template <class F> void ForEachInHalvesNotingCategories(F&& f) const
+    {
+        const bool noting = CategoriesStale();
+        if (noting)
+            StartCategoryNotes();
+        const auto walk = [this, noting, &f](int half, std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t slot = from; slot < to; ++slot) {
+                const DuplicateGroup& group = GroupAt(slot);
+                if (group.key.data() == nullptr)
+                    continue;
+                if (noting)
+                    NoteCategory(half, slot, group);
+                f(half, group);
+            }
+        };
+        const std::uint32_t middle = slotCount / 2;
+        if (slotCount >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+            std::thread upper([&walk, middle, this] { walk(1, middle, slotCount); });
+            walk(0, 0, middle);
+            upper.join();
+        } else {
+            walk(0, 0, middle);
+            walk(1, middle, slotCount);
+        }
+        if (noting)
+            FinishCategoryNotes();
+    }
+
     // f(DuplicateGroup&). f may erase groups but must not create any.
     template <class F> void ForEachInKeyOrder(F&& f)
     {
@@ -235,18 +274,44 @@ public:
         }
     }
 
-    // f(const DuplicateGroup&) for the groups of one category, in key order. A category's list is filled after a
-    // scan of a million files by visiting its own groups only, not the 750,000 of every category.
+    // f(const DuplicateGroup&) for the groups of one category, in key order. After a scan of a million files the
+    // first list on screen needs one category in order, not all 750,000 groups: the groups are sorted into their
+    // categories by one pass, each category kept as two parts (the groups with duplicates and the others), and a
+    // part is put into key order the first time it is walked; this walk merges the two.
     template <class F> void ForEachInCategoryInKeyOrder(std::int32_t category, F&& f) const
     {
-        EnsureSorted();
-        if (category < 0 || static_cast<std::size_t>(category) + 1 >= categoryStarts.size())
+        if (category < 0 || category >= CategoryTableSize)
             return;
-        const std::size_t end = categoryStarts[static_cast<std::size_t>(category) + 1];
-        for (std::size_t i = categoryStarts[static_cast<std::size_t>(category)]; i < end; ++i) {
-            const DuplicateGroup& group = GroupAt(categorySlots[i]);
+        const std::pair<std::size_t, std::size_t> withDuplicates = SortedPart(2 * category);
+        const std::pair<std::size_t, std::size_t> others = SortedPart(2 * category + 1);
+        std::size_t a = withDuplicates.first;
+        std::size_t b = others.first;
+        while (a < withDuplicates.second || b < others.second) {
+            // An erased group's key is empty: it comes out of its part at once and is passed over.
+            const bool fromA = b == others.second || (a < withDuplicates.second &&
+                                                      GroupAt(categorySlots[a]).key < GroupAt(categorySlots[b]).key);
+            const DuplicateGroup& group = GroupAt(categorySlots[fromA ? a++ : b++]);
             // A group of no valid category is kept with category 0's; it is not one of them.
             if (group.key.data() != nullptr && group.category == category)
+                f(group);
+        }
+    }
+
+    // f(const DuplicateGroup&) for the groups of one category that have duplicates (two members or more), in key
+    // order: the rows of a category's list and its figures, without the groups of a single file (two thirds of
+    // all after a scan of a million files).
+    template <class F> void ForEachWithDuplicatesInCategoryInKeyOrder(std::int32_t category, F&& f) const
+    {
+        if (category < 0 || category >= CategoryTableSize)
+            return;
+        const std::pair<std::size_t, std::size_t> range = SortedPart(2 * category);
+        // In key order the groups lie all over memory: fetching some ahead overlaps the waits for them.
+        constexpr std::size_t Ahead = 16;
+        for (std::size_t i = range.first; i < range.second; ++i) {
+            if (i + Ahead < range.second)
+                PrefetchGroup(categorySlots[i + Ahead]);
+            const DuplicateGroup& group = GroupAt(categorySlots[i]);
+            if (group.key.data() != nullptr && group.category == category && group.HasDuplicates())
                 f(group);
         }
     }
@@ -256,13 +321,44 @@ public:
 
 private:
     static constexpr std::size_t GroupsPerChunk = 4096;
+    // From this many groups a walk over all of them is cut in two halves done side by side, and from
+    // ParallelSortFrom a sort: starting a thread costs about what sorting a thousand entries does.
+    static constexpr std::size_t ParallelFrom = 50'000;
+    static constexpr std::size_t ParallelSortFrom = 16'384;
     static constexpr std::size_t NameBlockSize = 256 * 1024;
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
+    // Both cache lines a group's fields may fall on.
+    void PrefetchGroup(std::uint32_t slot) const
+    {
+        const char* group = reinterpret_cast<const char*>(&GroupAt(slot));
+        __builtin_prefetch(group);
+        __builtin_prefetch(group + sizeof(DuplicateGroup) - 1);
+    }
     std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
     void GrowTable() const;
     std::string_view StoreName(std::string_view name);
     void EnsureSorted() const;
+    // Groups were added since the groups were put into categories, or a group may have come to have duplicates.
+    bool CategoriesStale() const { return categoriesDirty || MemberList::GrownPastOne() != notedGrownPastOne; }
+    // Puts the live groups into their categories (the one pass over all groups) when they are stale.
+    void EnsureCategories() const;
+    // The pass of EnsureCategories, for a walk over every live group that notes each one's category in between.
+    void StartCategoryNotes() const;
+    void NoteCategory(int half, std::uint32_t slot, const DuplicateGroup& group) const
+    {
+        // Groups without a valid category go with category 0's.
+        const auto part =
+            static_cast<std::uint16_t>(2 * (group.category < 0 ? 0 : group.category) + (group.HasDuplicates() ? 0 : 1));
+        categoryOf[slot] = part;
+        ++categoryCounts[static_cast<std::size_t>(half) * PartCount + part];
+    }
+    void FinishCategoryNotes() const;
+    // Part p's range of categorySlots (category p / 2; its groups with duplicates for an even p, the others for an
+    // odd one), in key order.
+    std::pair<std::size_t, std::size_t> SortedPart(std::int32_t part) const;
+    // Puts slots into the key order of their groups' names.
+    void SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const;
 
     struct ChunkDeleter {
         void operator()(DuplicateGroup* chunk) const;
@@ -286,12 +382,23 @@ private:
     std::size_t nameBlockUsed = NameBlockSize;
     std::vector<std::unique_ptr<char[]>> largeNames;
 
+    // Every live group's slot in key order, made when first walked after groups were added.
     mutable std::vector<std::uint32_t> sortedSlots;
-    // The same slots grouped by category (categories in ascending order, key order within each);
-    // categoryStarts[c] .. categoryStarts[c + 1] is category c's range.
+    mutable bool sortedDirty = false;
+    // The live groups' slots by category (categories in ascending order), each category in two parts: its groups
+    // that had duplicates when they were put into categories, then the others. categoryStarts[p] ..
+    // categoryStarts[p + 1] is part p's range, in key order once categorySorted[p] is set.
+    static constexpr std::size_t PartCount = 2 * static_cast<std::size_t>(CategoryTableSize);
     mutable std::vector<std::uint32_t> categorySlots;
     mutable std::vector<std::size_t> categoryStarts;
-    mutable bool sortedDirty = false;
+    mutable std::vector<bool> categorySorted;
+    mutable bool categoriesDirty = false;
+    mutable std::uint64_t notedGrownPastOne = 0; // MemberList::GrownPastOne() when they were put into categories
+    // While the groups are being put into categories: each slot's part (NoPart for an erased group), and the count
+    // of each part in each half of the slots.
+    static constexpr std::uint16_t NoPart = 0xFFFF;
+    mutable std::vector<std::uint16_t> categoryOf;
+    mutable std::vector<std::size_t> categoryCounts;
 };
 
 using platform::FolderIdentity;

@@ -69,6 +69,9 @@ SelectionRelay::SelectionRelay(ResultsSession& resultsSession, const Panes& pane
 {
     showGroupTimerObject->setObjectName(QStringLiteral("TIMER_SHOW_GROUP"));
     showGroupTimerObject->setSingleShot(true);
+    // A coarse timer may fire 5 % early or late; the remembered group comes back 200 ms after the category list,
+    // not 190 or 210.
+    showGroupTimerObject->setTimerType(Qt::PreciseTimer);
     connect(showGroupTimerObject, &QTimer::timeout, this, &SelectionRelay::OnShowGroupTimer);
 
     connect(categoryList, &CListBoxCategories::SelectionReported, this, &SelectionRelay::OnCategorySelected);
@@ -133,7 +136,10 @@ int SelectionRelay::OnCategorySelected(int report)
     }
     duplicates->ShowCategoryDuplicates(category);
     session.SetShownCategory(category);
-    if (const std::optional<ResultsSession::CategoryView> view = session.FiguresOfCategory(category);
+    // The list's fill has just counted what is left of the category.
+    const std::optional<CategoryFigures>& counted = duplicates->ShownCategoryFigures();
+    if (const std::optional<ResultsSession::CategoryView> view =
+            counted ? session.FiguresOfCategory(category, *counted) : session.FiguresOfCategory(category);
         view && properties)
         properties->SetSelectedCategory(QString::fromStdString(view->name), view->tableDuplicates, view->tableBytes,
                                         view->left.spaceToFree);

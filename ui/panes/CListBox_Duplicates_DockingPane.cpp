@@ -28,6 +28,7 @@ CListBox_Duplicates_DockingPane::CListBox_Duplicates_DockingPane(ScanIndex& inde
 
 int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
 {
+    shownFigures.reset();
     if (categoryIndex < 0)
         return -1;
     if (categoryIndex >= CategoryTableSize)
@@ -35,6 +36,7 @@ int CListBox_Duplicates_DockingPane::ShowCategoryDuplicates(int categoryIndex)
     std::optional<CategoryDuplicates> found = list->ShowCategoryGroups(categoryIndex);
     if (!found)
         return 0;
+    shownFigures = static_cast<const CategoryFigures&>(*found);
 
     emit CategorySummaryShown(QString::fromStdString(StatusSummaryLine(found->summaryLine, found->spaceToFree)),
                               QString::fromStdString(found->summaryLine));

@@ -2,8 +2,11 @@
 
 #include "panes/CListBoxCategories.h"
 
+#include "report/CategorySummary.h"
+
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 struct ScanIndex;
@@ -25,6 +28,9 @@ public:
     // totals and reports its summary line (CategorySummaryShown). -1 for a negative index; 0 otherwise (an index
     // of 128 or more changes nothing).
     int ShowCategoryDuplicates(int categoryIndex);
+    // The figures of the category the list was last filled with, as that fill counted them; nothing when the
+    // last fill found no category.
+    const std::optional<CategoryFigures>& ShownCategoryFigures() const { return shownFigures; }
     // Reports the selected row's group (GroupChosen) when it is in the index and belongs to the category. 0 when
     // a selected row was found, -1 otherwise.
     int ShowSelectedGroup(int categoryIndex);
@@ -49,4 +55,5 @@ protected:
 private:
     ScanIndex& scanIndex;
     CListBoxCategories* list;
+    std::optional<CategoryFigures> shownFigures;
 };

@@ -149,6 +149,44 @@ TEST_F(CategorySummaryTest, RecountReplacesTheRunningFigures)
     EXPECT_EQ(index.categories[2].duplicateCount, 0);
 }
 
+// A large index is recounted in two halves side by side; the figures must be those of one walk over every group,
+// and the categories the recount noted on its way must list their groups.
+TEST_F(CategorySummaryTest, RecountInHalvesGivesTheFiguresOfOneWalk)
+{
+    for (const int count : {7, 60'000}) {
+        SCOPED_TRACE(count);
+        ClearIndex(index);
+        for (int i = 0; i < count; ++i) {
+            const int members = 1 + i % 4;
+            AddGroup("file" + std::to_string(i),
+                     i % 3 == 0   ? 2
+                     : i % 3 == 1 ? 7
+                                  : -1,
+                     members, static_cast<std::uint64_t>(i % 1000), i % 5 == 0 && members > 1 ? 1 : 0);
+        }
+        std::vector<std::int64_t> duplicates(CategoryTableSize, 0);
+        std::vector<std::uint64_t> bytes(CategoryTableSize, 0);
+        std::vector<std::size_t> listed(CategoryTableSize, 0);
+        index.groups.ForEach([&](const DuplicateGroup& group) {
+            const GroupFigures figures = ComputeGroupFigures(group);
+            if (group.category < 0 || !figures.HasDuplicates())
+                return;
+            duplicates[static_cast<std::size_t>(group.category)] += figures.duplicates;
+            bytes[static_cast<std::size_t>(group.category)] += figures.allBytes;
+            ++listed[static_cast<std::size_t>(group.category)];
+        });
+        RecountCategoryDuplicates(index.groups, index.categories);
+        for (const int category : {0, 2, 7}) {
+            EXPECT_EQ(index.categories[category].duplicateCount, duplicates[static_cast<std::size_t>(category)]);
+            EXPECT_EQ(index.categories[category].duplicateSize, bytes[static_cast<std::size_t>(category)]);
+            const auto found = CollectCategoryDuplicates(index.groups, index.categories, category);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->rows.size(), listed[static_cast<std::size_t>(category)]);
+        }
+        EXPECT_GT(index.categories[2].duplicateCount, 0);
+    }
+}
+
 TEST_F(CategorySummaryTest, UndeletedDuplicates)
 {
     DuplicateGroup& group = AddGroup("a.jpg", 2, 3, 10, 1);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using platform::CalendarTime;
@@ -251,7 +252,9 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
         for (int i = 0; i < count; ++i) {
             // Some names differ only after 16 bytes, some only by length, some in high bytes.
             const int n = (i * 7919) % count;
-            std::string name = (n % 3 == 0 ? "a-very-long-common-prefix-" : n % 3 == 1 ? "\xc3\xa9t\xc3\xa9-" : "b") +
+            std::string name = (n % 3 == 0   ? "a-very-long-common-prefix-"
+                                : n % 3 == 1 ? "\xc3\xa9t\xc3\xa9-"
+                                             : "b") +
                                std::to_string(n % 1000) + (n % 2 == 0 ? "" : "~" + std::to_string(n));
             DuplicateGroup& group = groups.FindOrCreate(name);
             group.category = n % 5;
@@ -269,9 +272,8 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
                     expected.push_back(key);
             }
             std::vector<std::string> walked;
-            groups.ForEachInCategoryInKeyOrder(category, [&](const DuplicateGroup& group) {
-                walked.emplace_back(group.key);
-            });
+            groups.ForEachInCategoryInKeyOrder(category,
+                                               [&](const DuplicateGroup& group) { walked.emplace_back(group.key); });
             EXPECT_EQ(walked, expected) << "category " << category;
             visited += walked.size();
         }
@@ -283,14 +285,130 @@ TEST(GroupIndex, EachCategoryWalksItsOwnGroupsInKeyOrder)
         const std::string first = all.front();
         const int firstCategory = groups.Find(first)->category;
         groups.Erase(first);
-        groups.ForEachInCategoryInKeyOrder(firstCategory, [&](const DuplicateGroup& group) {
-            EXPECT_NE(std::string(group.key), first);
-        });
+        groups.ForEachInCategoryInKeyOrder(
+            firstCategory, [&](const DuplicateGroup& group) { EXPECT_NE(std::string(group.key), first); });
         groups.Clear();
         for (int category = 0; category < 5; ++category)
             groups.ForEachInCategoryInKeyOrder(category, [](const DuplicateGroup&) { ADD_FAILURE(); });
     }
 }
+
+// Each category is put into key order on its own, in two parts (its groups with duplicates and the others), small
+// ones on one thread and large ones in halves side by side, and the pass that puts groups into categories may ride
+// on a reader's walk over all groups. Every way must give exactly the order of the names as unsigned bytes: names
+// that share more than 16 bytes, that are equal over their first 8 or 16 bytes and differ in length, and that are
+// no valid UTF-8; the walk of the groups with duplicates must also see a group that got its second member, or
+// lost its place, after the categories were made.
+struct CategoryOrderCase {
+    const char* label;
+    int count;
+    bool notedByWalk; // the categories come from ForEachInHalvesNotingCategories instead of the category walk
+};
+
+void PrintTo(const CategoryOrderCase& param, std::ostream* out)
+{
+    *out << param.label;
+}
+
+class CategoryOrder : public ::testing::TestWithParam<CategoryOrderCase>
+{
+};
+
+TEST_P(CategoryOrder, IsTheByteOrderOfTheNames)
+{
+    const CategoryOrderCase& param = GetParam();
+    GroupIndex groups;
+    const std::string sixteen = "0123456789abcdef";
+    int added = 0;
+    const auto add = [&](const std::string& name, int category) {
+        DuplicateGroup& group = groups.FindOrCreate(name);
+        group.category = category;
+        // A third of the groups have duplicates, some have one file, some none yet.
+        for (int member = 0; member < (added % 3 == 0 ? 2 : added % 3 == 1 ? 1 : 0); ++member)
+            group.members.push_back(GroupMember::ForFolder(member + 1));
+        ++added;
+        return &group;
+    };
+    for (int i = 0; i < param.count; ++i) {
+        const int n = (i * 7919) % param.count;
+        const std::string number = std::to_string(n);
+        switch (n % 5) {
+        case 0:
+            add("a-prefix-shared-by-many-names-well-beyond-sixteen-bytes-" + number, 3);
+            break;
+        case 1:
+            add(std::string("\xff\xfe\x80") + number + (n % 2 == 0 ? "\xc3" : "\xe9.txt"), 3);
+            break;
+        case 2:
+            add(sixteen + number, n % 4 == 0 ? 0 : 3);
+            break;
+        case 3:
+            add(sixteen.substr(0, 8) + number, 3);
+            break;
+        default:
+            add(number, n % 3 == 0 ? -1 : 5); // a group without a valid category goes with none
+            break;
+        }
+    }
+    for (const std::string& edge : {sixteen, sixteen.substr(0, 15), sixteen + "\x01", sixteen.substr(0, 8),
+                                    sixteen.substr(0, 7), std::string("\x80"), std::string("\x7f")})
+        add(edge, 3);
+
+    if (param.notedByWalk) {
+        std::size_t walked[2] = {0, 0}; // the halves may be walked at the same time
+        groups.ForEachInHalvesNotingCategories([&walked](int half, const DuplicateGroup&) { ++walked[half]; });
+        EXPECT_EQ(walked[0] + walked[1], groups.size());
+    }
+    const auto check = [&groups](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<std::tuple<std::string, int, bool>> all;
+        groups.ForEach([&all](const DuplicateGroup& group) {
+            all.emplace_back(std::string(group.key), group.category, group.HasDuplicates());
+        });
+        std::sort(all.begin(), all.end()); // std::string compares bytes as unsigned char
+        for (const int category : {0, 3, 5}) {
+            std::vector<std::string> expected;
+            std::vector<std::string> expectedWithDuplicates;
+            for (const auto& [name, of, withDuplicates] : all) {
+                if (of == category)
+                    expected.push_back(name);
+                if (of == category && withDuplicates)
+                    expectedWithDuplicates.push_back(name);
+            }
+            std::vector<std::string> walked;
+            groups.ForEachInCategoryInKeyOrder(
+                category, [&walked](const DuplicateGroup& group) { walked.emplace_back(group.key); });
+            ASSERT_EQ(walked.size(), expected.size()) << "category " << category;
+            EXPECT_TRUE(walked == expected) << "category " << category;
+            walked.clear();
+            groups.ForEachWithDuplicatesInCategoryInKeyOrder(
+                category, [&walked](const DuplicateGroup& group) { walked.emplace_back(group.key); });
+            ASSERT_EQ(walked.size(), expectedWithDuplicates.size()) << "category " << category;
+            EXPECT_TRUE(walked == expectedWithDuplicates) << "category " << category;
+        }
+    };
+    DuplicateGroup* single = &groups.FindOrCreate("one-file");
+    single->category = 3;
+    single->members.push_back(GroupMember::ForFolder(1));
+    DuplicateGroup* gone = add("to-be-erased", 3);
+    check("first walk");
+    // Groups added after the categories were sorted, some before every name there, join their places.
+    add("!", 3);
+    add(sixteen + "\xff", 3);
+    add("zzz", 0);
+    check("after groups were added");
+    // A group that gets its second member without a lookup, and one erased, after the categories were made.
+    single->members.push_back(GroupMember::ForFolder(9));
+    groups.Erase(gone->key);
+    check("after a group got a duplicate and one was erased");
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupIndex, CategoryOrder,
+                         ::testing::Values(CategoryOrderCase{"small", 300, false},
+                                           CategoryOrderCase{"smallNoted", 300, true},
+                                           CategoryOrderCase{"large", 130'000, false},
+                                           CategoryOrderCase{"largeNoted", 130'000, true}),
+                         [](const ::testing::TestParamInfo<CategoryOrderCase>& info) { return info.param.label; });
 
 TEST(FolderRegistry, DenseIdsFromOne)
 {

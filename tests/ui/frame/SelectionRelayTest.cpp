@@ -149,6 +149,7 @@ void SelectionRelayTest::scanRefillsEveryPane()
     QCOMPARE(TopOutputLine(*frame), summary);
     QCOMPARE(frame->propertiesWnd()->PropertyValue("Selected Group", "Name"), QStringLiteral("Graphics"));
     QCOMPARE(frame->propertiesWnd()->PropertyValue("Selected Group", "Duplicates"), QStringLiteral("1"));
+    QCOMPARE(frame->propertiesWnd()->PropertyValue("Selected Group", "Space to Free"), QStringLiteral("3 B"));
 
     // The remembered row (row 0 of a fresh category) is selected and listed.
     QCOMPARE(groups->CurrentSelection(), 0);
