@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -210,8 +209,8 @@ public:
     // f(half, const DuplicateGroup&) for every live group, in no particular order: the slots are cut in two halves
     // (half 0 and 1) walked side by side when there is a second core and enough groups, so f must keep what it
     // gathers per half and add the halves up afterwards. On the way the groups are put into their categories for
-    // ForEachInCategoryInKeyOrder when groups were added since: after a scan of a million files the recount's
-    // walk serves for both and takes about half the time of one pass on one core.
+    // the category walks when groups were added, or may have come to have duplicates, since: after a scan of a
+    // million files the recount's walk serves for both and takes about half the time of one pass on one core.
     template <class F> void ForEachInHalvesNotingCategories(F&& f) const
     {
         const bool noting = CategoriesStale();
