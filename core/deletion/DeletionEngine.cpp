@@ -401,19 +401,17 @@ void DeletionEngine::DeleteCheckedInSelectedGroup(std::string_view selectedName)
 std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, std::string_view selectedName)
 {
     const bool deleting = action == DeletionAction::Delete;
-    std::optional<RunScope> run;
-    if (deleting) {
-        run.emplace(*this);
-        lastRun.selectedGroup.assign(selectedName);
-    }
     std::int64_t count = 0;
+    if (!deleting) {
+        // A count needs no order: it spares the sort of every name into key order, which the panes no longer make.
+        index.groups.ForEach([&](const DuplicateGroup& group) { count += CheckedDuplicatesIn(group); });
+        return ClampCount(count);
+    }
+    RunScope run(*this);
+    lastRun.selectedGroup.assign(selectedName);
     std::string path;
     bool keptAny = false;
     index.groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
-        if (!deleting) {
-            count += CheckedDuplicatesIn(group);
-            return;
-        }
         if (lastRun.cancelled)
             return;
         const bool selected = group.key == selectedName;
@@ -456,8 +454,6 @@ std::int32_t DeletionEngine::ProcessCheckedInAllGroups(DeletionAction action, st
         if (selected && (count > 0 || keptHere))
             FinishSelectedGroup(released, keptHere);
     });
-    if (!deleting)
-        return ClampCount(count);
 
     keptAny = keptAny || lastRun.cancelled;
     lastRun.finishedGroupsLeave = true;

@@ -1,6 +1,7 @@
 #include "scan/GroupIndex.h"
 
 #include <algorithm>
+#include <barrier>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -264,7 +265,7 @@ void GroupIndex::Clear()
     std::vector<std::unique_ptr<char[]>>().swap(largeNames);
     nameBlockUsed = NameBlockSize;
     std::vector<std::uint32_t>().swap(sortedSlots);
-    std::vector<std::uint32_t>().swap(categorySlots);
+    categorySlots.reset();
     std::vector<std::size_t>().swap(categoryStarts);
     std::vector<bool>().swap(categorySorted);
     sortedDirty = false;
@@ -491,27 +492,71 @@ void GroupIndex::EnsureCategories() const
 void GroupIndex::StartCategoryNotes() const
 {
     notedGrownPastOne = MemberList::GrownPastOne();
-    categoryOf.assign(slotCount, NoPart);
+    // Not filled first: the walk writes every slot's place.
+    categoryOf = std::make_unique_for_overwrite<std::uint16_t[]>(slotCount);
     categoryCounts.assign(2 * PartCount, 0);
 }
 
-void GroupIndex::FinishCategoryNotes() const
+void GroupIndex::WalkHalves(bool noting, const std::function<void(int, std::uint32_t, std::uint32_t)>& walk) const
 {
-    // A counting sort lays the slots out by part, each in slot order until it is first walked.
-    categoryStarts.assign(PartCount + 1, 0);
-    for (std::size_t p = 0; p < PartCount; ++p)
-        categoryStarts[p + 1] = categoryStarts[p] + categoryCounts[p] + categoryCounts[PartCount + p];
-    categorySlots.assign(categoryStarts.back(), 0);
-    categorySlots.shrink_to_fit();
-    std::vector<std::size_t> next(categoryStarts.begin(), categoryStarts.end() - 1);
-    for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
-        if (categoryOf[slot] != NoPart)
-            categorySlots[next[categoryOf[slot]]++] = slot;
+    const std::uint32_t middle = slotCount / 2;
+    if (slotCount >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
+        // Both halves are counted before either places its slots; the last to arrive lays the parts out.
+        std::barrier counted(2, [this, noting]() noexcept {
+            if (noting)
+                LayOutParts();
+        });
+        std::thread upper([&] {
+            walk(1, middle, slotCount);
+            counted.arrive_and_wait();
+            if (noting)
+                PlaceHalf(1, middle, slotCount);
+        });
+        walk(0, 0, middle);
+        counted.arrive_and_wait();
+        if (noting)
+            PlaceHalf(0, 0, middle);
+        upper.join();
+    } else {
+        walk(0, 0, middle);
+        walk(1, middle, slotCount);
+        if (noting) {
+            LayOutParts();
+            PlaceHalf(0, 0, middle);
+            PlaceHalf(1, middle, slotCount);
+        }
     }
-    std::vector<std::uint16_t>().swap(categoryOf);
+    if (!noting)
+        return;
+    categoryOf.reset();
     std::vector<std::size_t>().swap(categoryCounts);
     categorySorted.assign(PartCount, false);
     categoriesDirty = false;
+}
+
+void GroupIndex::LayOutParts() const
+{
+    // A counting sort lays the slots out by part, each in slot order until it is first walked: the lower half's
+    // share of a part comes first.
+    categoryStarts.assign(PartCount + 1, 0);
+    for (std::size_t p = 0; p < PartCount; ++p)
+        categoryStarts[p + 1] = categoryStarts[p] + categoryCounts[p] + categoryCounts[PartCount + p];
+    for (std::size_t p = 0; p < PartCount; ++p) {
+        const std::size_t lower = categoryCounts[p];
+        categoryCounts[p] = categoryStarts[p];
+        categoryCounts[PartCount + p] = categoryStarts[p] + lower;
+    }
+    // Not filled first: every place is written by PlaceHalf.
+    categorySlots = std::make_unique_for_overwrite<std::uint32_t[]>(categoryStarts.back());
+}
+
+void GroupIndex::PlaceHalf(int half, std::uint32_t from, std::uint32_t to) const
+{
+    std::size_t* next = categoryCounts.data() + static_cast<std::size_t>(half) * PartCount;
+    for (std::uint32_t slot = from; slot < to; ++slot) {
+        if (categoryOf[slot] != NoPart)
+            categorySlots[next[categoryOf[slot]]++] = slot;
+    }
 }
 
 std::pair<std::size_t, std::size_t> GroupIndex::SortedPart(std::int32_t part) const
@@ -523,7 +568,7 @@ std::pair<std::size_t, std::size_t> GroupIndex::SortedPart(std::int32_t part) co
     const std::size_t begin = categoryStarts[p];
     const std::size_t end = categoryStarts[p + 1];
     if (!categorySorted[p]) {
-        SortSlotsByKey(categorySlots.data() + begin, categorySlots.data() + end);
+        SortSlotsByKey(categorySlots.get() + begin, categorySlots.get() + end);
         categorySorted[p] = true;
     }
     return {begin, end};
@@ -534,7 +579,7 @@ std::size_t GroupIndex::MemoryUsage() const
     std::size_t bytes = chunks.size() * GroupsPerChunk * sizeof(DuplicateGroup);
     bytes += buckets.capacity() * sizeof(Bucket);
     bytes += nameBlocks.size() * NameBlockSize;
-    bytes += (sortedSlots.capacity() + categorySlots.capacity()) * sizeof(std::uint32_t);
+    bytes += (sortedSlots.capacity() + (categoryStarts.empty() ? 0 : categoryStarts.back())) * sizeof(std::uint32_t);
     bytes += categoryStarts.capacity() * sizeof(std::size_t) + categorySorted.capacity() / 8;
     for (std::uint32_t slot = 0; slot < slotCount; ++slot) {
         const DuplicateGroup& group = GroupAt(slot);

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -224,8 +224,8 @@ public:
     // f(half, const DuplicateGroup&) for every live group, in no particular order: the slots are cut in two halves
     // (half 0 and 1) walked side by side when there is a second core and enough groups, so f must keep what it
     // gathers per half and add the halves up afterwards. On the way the groups are put into their categories for
-    // ForEachInCategoryInKeyOrder when groups were added since: after a scan of a million files the recount's
-    // walk serves for both and takes about half the time of one pass on one core.
+    // the category walks when groups were added, or may have come to have duplicates, since: after a scan of a
+    // million files the recount's walk serves for both and takes about half the time of one pass on one core.
     template <class F> void ForEachInHalvesNotingCategories(F&& f) const
     {
         const bool noting = CategoriesStale();
@@ -234,24 +234,17 @@ public:
         const auto walk = [this, noting, &f](int half, std::uint32_t from, std::uint32_t to) {
             for (std::uint32_t slot = from; slot < to; ++slot) {
                 const DuplicateGroup& group = GroupAt(slot);
-                if (group.key.data() == nullptr)
+                if (group.key.data() == nullptr) {
+                    if (noting)
+                        categoryOf[slot] = NoPart;
                     continue;
+                }
                 if (noting)
                     NoteCategory(half, slot, group);
                 f(half, group);
             }
         };
-        const std::uint32_t middle = slotCount / 2;
-        if (slotCount >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
-            std::thread upper([&walk, middle, this] { walk(1, middle, slotCount); });
-            walk(0, 0, middle);
-            upper.join();
-        } else {
-            walk(0, 0, middle);
-            walk(1, middle, slotCount);
-        }
-        if (noting)
-            FinishCategoryNotes();
+        WalkHalves(noting, walk);
     }
 
     // f(DuplicateGroup&). f may erase groups but must not create any.
@@ -353,7 +346,12 @@ private:
         categoryOf[slot] = part;
         ++categoryCounts[static_cast<std::size_t>(half) * PartCount + part];
     }
-    void FinishCategoryNotes() const;
+    // Runs walk(half, first slot, end slot) on both halves, side by side from ParallelFrom groups on; when noting,
+    // each half then also lays its own slots out by part.
+    void WalkHalves(bool noting, const std::function<void(int, std::uint32_t, std::uint32_t)>& walk) const;
+    // Once both halves are counted: where each part, and each half's share of it, starts.
+    void LayOutParts() const;
+    void PlaceHalf(int half, std::uint32_t from, std::uint32_t to) const;
     // Part p's range of categorySlots (category p / 2; its groups with duplicates for an even p, the others for an
     // odd one), in key order.
     std::pair<std::size_t, std::size_t> SortedPart(std::int32_t part) const;
@@ -389,15 +387,15 @@ private:
     // that had duplicates when they were put into categories, then the others. categoryStarts[p] ..
     // categoryStarts[p + 1] is part p's range, in key order once categorySorted[p] is set.
     static constexpr std::size_t PartCount = 2 * static_cast<std::size_t>(CategoryTableSize);
-    mutable std::vector<std::uint32_t> categorySlots;
+    mutable std::unique_ptr<std::uint32_t[]> categorySlots; // categoryStarts.back() of them
     mutable std::vector<std::size_t> categoryStarts;
     mutable std::vector<bool> categorySorted;
     mutable bool categoriesDirty = false;
     mutable std::uint64_t notedGrownPastOne = 0; // MemberList::GrownPastOne() when they were put into categories
-    // While the groups are being put into categories: each slot's part (NoPart for an erased group), and the count
-    // of each part in each half of the slots.
+    // While the groups are being put into categories: each slot's part (NoPart for an erased group), the count of
+    // each part in each half of the slots, then where each half's share of each part starts.
     static constexpr std::uint16_t NoPart = 0xFFFF;
-    mutable std::vector<std::uint16_t> categoryOf;
+    mutable std::unique_ptr<std::uint16_t[]> categoryOf; // slotCount of them
     mutable std::vector<std::size_t> categoryCounts;
 };
 
