@@ -187,11 +187,8 @@ std::optional<CategoryDuplicates> ResultListModel::ShowCategoryGroups(int catego
         // places ahead, from groups fetched by then, overlaps the waits for them.
         constexpr std::size_t GroupAhead = 16;
         constexpr std::size_t NameAhead = 8;
-        if (i + GroupAhead < groups.size()) {
-            const char* ahead = reinterpret_cast<const char*>(groups[i + GroupAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(DuplicateGroup) - 1);
-        }
+        if (i + GroupAhead < groups.size())
+            PrefetchGroupRecord(groups[i + GroupAhead]);
         if (i + NameAhead < groups.size())
             __builtin_prefetch(groups[i + NameAhead]->key.data());
         const DuplicateGroup* group = groups[i];

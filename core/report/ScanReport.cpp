@@ -117,11 +117,8 @@ void PrefetchAhead(const std::vector<const DuplicateGroup*>& groups, std::size_t
     constexpr std::size_t FolderPathsAhead = 1;
     constexpr std::size_t MembersFollowed = 4;
     const std::size_t count = groups.size();
-    if (i + RecordsAhead < count) {
-        const auto* record = reinterpret_cast<const char*>(groups[i + RecordsAhead]);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + sizeof(DuplicateGroup) - 1);
-    }
+    if (i + RecordsAhead < count)
+        PrefetchGroupRecord(groups[i + RecordsAhead]);
     if (i + ListsAhead < count) {
         const DuplicateGroup& group = *groups[i + ListsAhead];
         __builtin_prefetch(group.key.data());

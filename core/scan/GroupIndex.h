@@ -151,6 +151,15 @@ struct DuplicateGroup {
 };
 static_assert(sizeof(DuplicateGroup) == 104);
 
+// Asks the processor for both cache lines a group's fields may fall on. Readers that visit groups in name order
+// find them all over memory and call this a few groups ahead, so that the waits overlap.
+inline void PrefetchGroupRecord(const DuplicateGroup* group)
+{
+    const auto* record = reinterpret_cast<const char*>(group);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + sizeof(DuplicateGroup) - 1);
+}
+
 // File name -> group, case-sensitive. Lookups hash; iteration runs in ascending unsigned-byte order of the names
 // (a shorter prefix first), kept as a sorted list that is rebuilt when groups were added since the last walk.
 // Groups never move, so references stay valid until Clear (an erased group stays readable, emptied).
@@ -321,13 +330,7 @@ private:
     static constexpr std::size_t NameBlockSize = 256 * 1024;
 
     DuplicateGroup& GroupAt(std::uint32_t slot) const { return chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]; }
-    // Both cache lines a group's fields may fall on.
-    void PrefetchGroup(std::uint32_t slot) const
-    {
-        const char* group = reinterpret_cast<const char*>(&GroupAt(slot));
-        __builtin_prefetch(group);
-        __builtin_prefetch(group + sizeof(DuplicateGroup) - 1);
-    }
+    void PrefetchGroup(std::uint32_t slot) const { PrefetchGroupRecord(&GroupAt(slot)); }
     std::size_t FindBucket(std::string_view name, std::uint32_t hash) const;
     void GrowTable() const;
     std::string_view StoreName(std::string_view name);

@@ -367,10 +367,8 @@ private:
         if (i + SlotsAhead < batch.size())
             groups.Prefetch(batch[i + SlotsAhead].scanned.nameHash);
         if (i + GroupsAhead < batch.size()) {
-            if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + GroupsAhead].scanned.nameHash)) {
-                __builtin_prefetch(group);
-                __builtin_prefetch(reinterpret_cast<const char*>(group) + sizeof(DuplicateGroup) - 1);
-            }
+            if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + GroupsAhead].scanned.nameHash))
+                PrefetchGroupRecord(group);
         }
         if (i + NamesAhead < batch.size()) {
             if (const DuplicateGroup* group = groups.LikelyGroupOf(batch[i + NamesAhead].scanned.nameHash)) {
