@@ -3,6 +3,7 @@
 #include "report/TextEncoding.h"
 #include "report/CategorySummary.h"
 #include "report/Format.h"
+#include "platform/SideBySide.h"
 #include "scan/CategoryTable.h"
 #include "scan/ContentCheck.h"
 #include "scan/ContentCheckBatch.h"
@@ -19,7 +20,6 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -492,17 +492,9 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
     const std::uint32_t slots = index.SlotCount();
     CollectedPart first, second;
     const std::uint32_t middle = slots / 2;
-    std::optional<std::thread> helper;
-    if (slots >= SlotsForTwoThreads && std::thread::hardware_concurrency() > 1) {
-        try {
-            helper.emplace([&index, middle, slots, &second] { CollectPart(index, middle, slots, second); });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does both halves.
-        }
-    }
-    CollectPart(index, 0, helper ? middle : slots, first);
-    if (helper)
-        helper->join();
+    platform::RunSideBySide(
+        slots >= SlotsForTwoThreads, [&] { CollectPart(index, 0, middle, first); },
+        [&] { CollectPart(index, middle, slots, second); });
 
     SharedGroups shared = std::move(first.figures);
     const SharedGroups& more = second.figures;

@@ -1,16 +1,14 @@
 #include "scan/GroupIndex.h"
 
+#include "platform/SideBySide.h"
+
 #include <algorithm>
-#include <barrier>
 #include <bit>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -457,24 +455,14 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
     };
     // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
     // core, then merged.
-    bool sorted = false;
-    if (order.size() >= ParallelSortFrom && std::thread::hardware_concurrency() > 1) {
+    if (order.size() >= ParallelSortFrom) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
-        std::optional<std::thread> lower;
-        try {
-            lower.emplace([&] { std::sort(order.begin(), middle, before); });
-        } catch (const std::system_error&) {
-            // No thread to be had: one sort on this thread below.
-        }
-        if (lower) {
-            std::sort(middle, order.end(), before);
-            lower->join();
-            std::inplace_merge(order.begin(), middle, order.end(), before);
-            sorted = true;
-        }
-    }
-    if (!sorted)
+        platform::RunSideBySide(
+            true, [&] { std::sort(order.begin(), middle, before); }, [&] { std::sort(middle, order.end(), before); });
+        std::inplace_merge(order.begin(), middle, order.end(), before);
+    } else {
         std::sort(order.begin(), order.end(), before);
+    }
     for (const SortEntry& entry : order)
         *first++ = entry.slot;
 }
@@ -511,41 +499,14 @@ void GroupIndex::StartCategoryNotes() const
 void GroupIndex::WalkHalves(bool noting, const std::function<void(int, std::uint32_t, std::uint32_t)>& walk) const
 {
     const std::uint32_t middle = slotCount / 2;
-    bool walked = false;
-    if (slotCount >= ParallelFrom && std::thread::hardware_concurrency() > 1) {
-        // Both halves are counted before either places its slots; the last to arrive lays the parts out.
-        std::barrier counted(2, [this, noting]() noexcept {
-            if (noting)
-                LayOutParts();
-        });
-        std::optional<std::thread> upper;
-        try {
-            upper.emplace([&] {
-                walk(1, middle, slotCount);
-                counted.arrive_and_wait();
-                if (noting)
-                    PlaceHalf(1, middle, slotCount);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one walks both halves below.
-        }
-        if (upper) {
-            walk(0, 0, middle);
-            counted.arrive_and_wait();
-            if (noting)
-                PlaceHalf(0, 0, middle);
-            upper->join();
-            walked = true;
-        }
-    }
-    if (!walked) {
-        walk(0, 0, middle);
-        walk(1, middle, slotCount);
-        if (noting) {
-            LayOutParts();
-            PlaceHalf(0, 0, middle);
-            PlaceHalf(1, middle, slotCount);
-        }
+    const bool twoThreads = slotCount >= ParallelFrom;
+    // Both halves are counted before either places its slots.
+    platform::RunSideBySide(
+        twoThreads, [&] { walk(0, 0, middle); }, [&] { walk(1, middle, slotCount); });
+    if (noting) {
+        LayOutParts();
+        platform::RunSideBySide(
+            twoThreads, [&] { PlaceHalf(0, 0, middle); }, [&] { PlaceHalf(1, middle, slotCount); });
     }
     if (!noting)
         return;
