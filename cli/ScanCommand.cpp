@@ -326,8 +326,9 @@ int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE*
             rows.Draw();
             lastDraw = now;
         }
-        // An interrupt is seen within one wait; the end of a worker at once.
-        sink->WaitForAnEnd(std::chrono::milliseconds(20));
+        // The end of a worker wakes the wait at once. An interrupt cannot (its handler may only set a flag), so
+        // the wait stays short: a stop that comes later than the walkers' last entry no longer stops them.
+        sink->WaitForAnEnd(std::chrono::milliseconds(2));
         return true;
     });
     if (options.liveRows)
