@@ -1,5 +1,6 @@
 #include "platform/ParallelWalk.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -27,13 +28,18 @@ struct Subfolder {
 class SharedWalk
 {
 public:
-    explicit SharedWalk(std::size_t helpers) : helpers(helpers) {}
+    // Of `helpers`, `allowed` may start at once; each further one once `mayAddHelper` says so.
+    SharedWalk(std::size_t helpers, std::size_t allowed, std::function<bool()> mayAddHelper)
+        : helpers(helpers), allowed(std::min(allowed, helpers)), mayAddHelper(std::move(mayAddHelper))
+    {
+    }
 
     // Helper n (from 0) is started by this, on the thread that first hands over a folder nobody idle can take.
     std::function<void(std::size_t)> startHelper;
 
-    // Takes the folder for the queue when the queue is short of work for the helpers, and starts a helper when
-    // none waits for work and not all have been started.
+    // Takes the folder for the queue when the queue is short of work for the helpers allowed so far, and starts a
+    // helper when none waits for work and not all allowed have been started. A full queue asks whether one more
+    // helper may be allowed.
     bool TryHandOff(const WalkEntry& entry)
     {
         // A handed-over folder is opened by its path, which must stay within PATH_MAX; deeper folders are walked
@@ -43,13 +49,18 @@ public:
         std::size_t helperToStart = helpers;
         {
             std::scoped_lock lock(mutex);
-            if (ended || queue.size() >= helpers)
+            if (ended)
                 return false;
+            if (queue.size() >= allowed) {
+                if (allowed >= helpers || !mayAddHelper || !mayAddHelper())
+                    return false;
+                ++allowed;
+            }
             Subfolder& folder = queue.emplace_back();
             folder.key.reserve(entry.folderKey.size() + entry.name.size() + 1);
             folder.key.append(entry.folderKey).append(entry.name).push_back('/');
             folder.inode = entry.status->inode;
-            if (idle < queue.size() && started < helpers)
+            if (idle < queue.size() && started < allowed)
                 helperToStart = started++;
         }
         queued.notify_one();
@@ -129,6 +140,8 @@ public:
 
 private:
     const std::size_t helpers;
+    std::size_t allowed;
+    const std::function<bool()> mayAddHelper;
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<Subfolder> queue;
@@ -198,6 +211,12 @@ ParallelWalk::ParallelWalk(std::size_t maxOpenFolders, OpenFolderBudget* budget)
 {
 }
 
+void ParallelWalk::StartFreely(std::size_t walkers, std::function<bool()> mayAddWalker)
+{
+    walkersStartedFreely = walkers;
+    this->mayAddWalker = std::move(mayAddWalker);
+}
+
 WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<WalkVisitor*>& visitors)
 {
     if (visitors.empty())
@@ -205,7 +224,8 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
     if (visitors.size() == 1)
         return DirectoryWalker(maxOpenFolders, budget).Walk(rootPath, *visitors[0]);
 
-    SharedWalk shared(visitors.size() - 1);
+    const std::size_t helperCount = visitors.size() - 1;
+    SharedWalk shared(helperCount, walkersStartedFreely > 0 ? walkersStartedFreely - 1 : 0, mayAddWalker);
     std::vector<std::unique_ptr<Relay>> relays;
     for (WalkVisitor* visitor : visitors)
         relays.push_back(std::make_unique<Relay>(*visitor, shared));

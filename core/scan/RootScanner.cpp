@@ -4,6 +4,7 @@
 #include "platform/FileStatus.h"
 #include "platform/FileTime.h"
 #include "platform/ParallelWalk.h"
+#include "platform/ProcessorUse.h"
 #include "scan/CategoryTable.h"
 #include "scan/DriveInventory.h"
 
@@ -389,11 +390,13 @@ private:
 
 } // namespace
 
-std::uint32_t FoldersInFlightFor(const ScanRoot& root, std::uint64_t device)
+FoldersInFlight FoldersInFlightFor(const ScanRoot& root, std::uint64_t device)
 {
     if (root.foldersInFlight > 0)
-        return std::min(root.foldersInFlight, MaxFoldersInFlight);
-    return IsNetworkDevice(ReadMountTable(), device) ? NetworkFoldersInFlight : DefaultFoldersInFlight;
+        return {std::min(root.foldersInFlight, MaxFoldersInFlight), false};
+    if (IsNetworkDevice(ReadMountTable(), device))
+        return {NetworkFoldersInFlight, false};
+    return {DefaultFoldersInFlight, true};
 }
 
 void RunRootScan(ScanIndex& index, ScanRoot& root)
@@ -456,12 +459,16 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
             SortGroupMembersByPath(index.folders, *group);
     };
     try {
-        const std::uint32_t inFlight = FoldersInFlightFor(root, rootStatus->device);
-        for (std::uint32_t i = 0; i < inFlight; ++i) {
+        const FoldersInFlight inFlight = FoldersInFlightFor(root, rootStatus->device);
+        for (std::uint32_t i = 0; i < inFlight.walkers; ++i) {
             visitors.push_back(std::make_unique<RootScanVisitor>(shared));
             walkers.push_back(visitors.back().get());
         }
-        const platform::WalkOutcome outcome = platform::ParallelWalk().Walk(root.path, walkers);
+        platform::ParallelWalk walk;
+        platform::WalkerPacing pacing;
+        if (inFlight.pacedByIdleCores)
+            walk.StartFreely(platform::UsableCores(), [&pacing] { return pacing.MayAddWalker(); });
+        const platform::WalkOutcome outcome = walk.Walk(root.path, walkers);
         flushAll();
         // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.
         std::sort(root.unreadableFolders.begin(), root.unreadableFolders.end());

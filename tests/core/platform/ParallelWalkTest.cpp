@@ -1,6 +1,7 @@
 #include "platform/ParallelWalk.h"
 
 #include "tests/core/TestSupport.h"
+#include "platform/ProcessorUse.h"
 #include "platform/SystemCalls.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,68 @@ TEST_F(ParallelWalkTest, StopsWithin100Milliseconds)
         EXPECT_LE(budget.MostInUse(), 16u);
     }
     delayMicroseconds = 0;
+}
+
+// Walkers beyond those started freely start only when the pacing allows one; the walk reaches the same entries
+// however many take part. Folder reads are slowed down so that a full queue keeps asking for walkers.
+TEST_F(ParallelWalkTest, WalkersBeyondTheFreeOnesStartOnlyWhenThePacingAllows)
+{
+    MakeWideTree(tree.Root());
+    delayMicroseconds = 200;
+    platform::ScopedSystemCalls scoped(SeamCalls());
+    const WalkRecord serial = SerialWalk(tree.Path());
+
+    struct Case {
+        const char* name;
+        std::size_t free;
+        bool allow;
+        std::size_t mostWalkers;
+        std::size_t fewestWalkers;
+    };
+    for (const Case c : {Case{"two free, none more", 2, false, 2, 2}, Case{"one free, none more", 1, false, 1, 1},
+                         Case{"one free, more allowed", 1, true, 8, 3}}) {
+        SCOPED_TRACE(c.name);
+        const std::atomic<bool> stop{false};
+        auto visitors = MakeVisitors(8, stop);
+        std::atomic<int> asked{0};
+        ParallelWalk walk;
+        walk.StartFreely(c.free, [&] {
+            ++asked;
+            return c.allow;
+        });
+        const WalkResult result = walk.Walk(tree.Path(), Pointers(visitors)).result;
+        EXPECT_EQ(result, WalkResult::Completed);
+        EXPECT_EQ(Record(result, visitors).lines, serial.lines);
+        const auto walked = static_cast<std::size_t>(std::count_if(
+            visitors.begin(), visitors.end(), [](const auto& visitor) { return !visitor->lines.empty(); }));
+        EXPECT_LE(walked, c.mostWalkers);
+        EXPECT_GE(walked, c.fewestWalkers);
+        EXPECT_GT(asked.load(), 0) << "a full queue asks for a walker";
+    }
+    delayMicroseconds = 0;
+}
+
+// A process that sleeps leaves every core idle: the pacing allows a walker, once per stretch.
+TEST(WalkerPacingTest, AllowsOneWalkerPerStretchWhileTheCoresIdle)
+{
+    platform::WalkerPacing pacing(std::chrono::milliseconds(20), 2);
+    EXPECT_FALSE(pacing.MayAddWalker()) << "no stretch has ended yet";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pacing.MayAddWalker());
+    EXPECT_FALSE(pacing.MayAddWalker()) << "a new stretch has only begun";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pacing.MayAddWalker());
+}
+
+// A process that keeps its one usable core busy leaves none idle.
+TEST(WalkerPacingTest, AllowsNoWalkerWhileTheCoresAreBusy)
+{
+    platform::WalkerPacing pacing(std::chrono::milliseconds(20), 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    volatile std::uint64_t spin = 0;
+    while (std::chrono::steady_clock::now() < end)
+        spin = spin + 1;
+    EXPECT_FALSE(pacing.MayAddWalker());
 }
 
 // A visitor that throws ends every walker; the exception reaches the caller once all are joined.

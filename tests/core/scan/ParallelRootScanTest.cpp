@@ -268,12 +268,14 @@ TEST(FoldersInFlight, ASetCountWinsAndIsCapped)
 {
     ScanRoot root;
     root.foldersInFlight = 3;
-    EXPECT_EQ(FoldersInFlightFor(root, 0), 3u);
+    EXPECT_EQ(FoldersInFlightFor(root, 0).walkers, 3u);
+    EXPECT_FALSE(FoldersInFlightFor(root, 0).pacedByIdleCores) << "a count the user set is not paced";
     root.foldersInFlight = 1000;
-    EXPECT_EQ(FoldersInFlightFor(root, 0), MaxFoldersInFlight);
+    EXPECT_EQ(FoldersInFlightFor(root, 0).walkers, MaxFoldersInFlight);
     root.foldersInFlight = 0;
     // No mount has device 0: a local default.
-    EXPECT_EQ(FoldersInFlightFor(root, 0), DefaultFoldersInFlight);
+    EXPECT_EQ(FoldersInFlightFor(root, 0).walkers, DefaultFoldersInFlight);
+    EXPECT_TRUE(FoldersInFlightFor(root, 0).pacedByIdleCores);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "platform/ProcessorUse.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+
+namespace platform
+{
+
+namespace
+{
+
+struct ProcessUse {
+    std::int64_t cpuNs = 0;
+    std::int64_t blocksRead = 0;
+};
+
+// Processor time and blocks read of all the process's threads, those that ended included.
+ProcessUse CurrentProcessUse()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return {};
+    const auto ns = [](const timeval& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(time.tv_usec) * 1000;
+    };
+    return {ns(usage.ru_utime) + ns(usage.ru_stime), static_cast<std::int64_t>(usage.ru_inblock)};
+}
+
+} // namespace
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1u;
+}
+
+WalkerPacing::WalkerPacing(std::chrono::milliseconds window, unsigned cores)
+    : window(window), cores(cores > 0 ? cores : 1), stretchStart(std::chrono::steady_clock::now())
+{
+    const ProcessUse use = CurrentProcessUse();
+    stretchStartCpuNs = use.cpuNs;
+    stretchStartBlocks = use.blocksRead;
+}
+
+bool WalkerPacing::MayAddWalker()
+{
+    std::scoped_lock lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds wall = now - stretchStart;
+    if (wall < window)
+        return readTheDisk;
+    const ProcessUse use = CurrentProcessUse();
+    const std::int64_t cpuUsed = use.cpuNs - stretchStartCpuNs;
+    readTheDisk = use.blocksRead > stretchStartBlocks;
+    stretchStart = now;
+    stretchStartCpuNs = use.cpuNs;
+    stretchStartBlocks = use.blocksRead;
+    // Less than half the cores' time used. A stricter bound would add walkers in the moments when a walk that
+    // keeps the cores busy starts or runs short of folders, which the walkers to come cannot use either.
+    return readTheDisk || 2 * cpuUsed < wall.count() * static_cast<std::int64_t>(cores);
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+namespace platform
+{
+
+// The cores this process may run on (its affinity mask, which a container or taskset may narrow), at least 1.
+unsigned UsableCores();
+
+// Whether a walk should add a walker. On a warm cache as many walkers as cores keep the processor busy, and each
+// walker more only adds switching and contention; on a cold cache the walkers wait for the disk, which serves
+// several requests at once, and the cores idle. The process's use is measured over stretches of `window`: the
+// blocks it read from the disk, and its processor time against the wall time times the usable cores.
+// Thread-safe.
+class WalkerPacing
+{
+public:
+    explicit WalkerPacing(std::chrono::milliseconds window = std::chrono::milliseconds(5),
+                          unsigned cores = UsableCores());
+
+    // True while the last stretch (at least one window long) read from the disk: then every walker asked for
+    // pays. Otherwise true at most once per stretch, when it left at least half of the cores idle (walkers that
+    // wait on something else than the disk, such as a file system in user space), so that one walker is added
+    // at a time while the processor has room for it.
+    bool MayAddWalker();
+
+private:
+    const std::chrono::nanoseconds window;
+    const unsigned cores;
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point stretchStart;
+    std::int64_t stretchStartCpuNs = 0;
+    std::int64_t stretchStartBlocks = 0;
+    bool readTheDisk = false;
+};
+
+} // namespace platform
