@@ -277,12 +277,9 @@ RootPaths ResolveRootPaths(const std::string& typed)
     return paths;
 }
 
-int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
+int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FILE* out, std::FILE* err,
                    const std::atomic<bool>& interrupted)
 {
-    // The command's own results: a heap object, since the category table is too big for the stack.
-    const auto ownIndex = std::make_unique<ScanIndex>();
-    ScanIndex& index = *ownIndex;
     ClearIndex(index);
     AssignCategoryNames(index.categories);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/GroupIndex.h"
 #include "scan/ScanRoot.h"
 
 #include <atomic>
@@ -28,7 +29,9 @@ struct ScanCommandOptions {
 // `interrupted` is polled while the workers run: once set, every worker is asked to stop and the results
 // found so far are still printed. Returns 0 when every root scanned COMPLETED, 1 otherwise, and
 // ReportNotWrittenStatus when the report could not be written whole (a message then goes to `err`).
-int RunScanCommand(const ScanCommandOptions& options, std::FILE* out, std::FILE* err,
+// `index` must be fresh; the caller owns it, so that a process that ends right after the report can leave it
+// unfreed instead of spending time on a million groups nobody reads again.
+int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FILE* out, std::FILE* err,
                    const std::atomic<bool>& interrupted);
 
 constexpr int ReportNotWrittenStatus = 3;
