@@ -454,9 +454,10 @@ struct CollectedPart {
 void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end, CollectedPart& part)
 {
     SharedGroups& shared = part.figures;
-    // The figures and the count on the first pass, so that the list is made at its size on the second.
-    std::size_t count = 0;
-    index.ForEachInSlots(begin, end, [&shared, &count](const DuplicateGroup& group) {
+    // One pass: the list grows as it goes. Asking for its size first took a second pass over every group, as long
+    // as the pass itself, and the report's lists are not the scan's peak of memory (the name lookup was, and it is
+    // given back before the report).
+    index.ForEachInSlots(begin, end, [&shared, &part](const DuplicateGroup& group) {
         const GroupFigures figures = ComputeGroupFigures(group);
         ++shared.summary.groups;
         shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
@@ -465,7 +466,7 @@ void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end
         shared.summary.spaceToFree += figures.spaceToFree;
         if (!group.HasDuplicates())
             return;
-        ++count;
+        part.entries.push_back({0, &group});
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
@@ -474,12 +475,53 @@ void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end
             totals.bytes += figures.allBytes;
         }
     });
-    part.entries.reserve(count);
-    index.ForEachInSlots(begin, end, [&part](const DuplicateGroup& group) {
-        if (group.HasDuplicates())
-            part.entries.push_back({0, &group});
-    });
     SortByName(part.entries.begin(), part.entries.end(), 0);
+}
+
+// The groups of two lists in name order, count of them from the front (`Forward`) or from the back into `out`, which
+// holds both lists' room: the first half and the second half of a merge are made side by side, each by one of
+// these, and meet without a gap or an overlap since no two groups share a name.
+template <bool Forward>
+void MergeByName(const std::vector<SortEntry>& first, const std::vector<SortEntry>& second, std::size_t count,
+                 std::vector<const DuplicateGroup*>& out)
+{
+    // Each comparison reads two names that lie all over memory: the groups and then their names are fetched some
+    // places ahead.
+    constexpr std::size_t GroupAhead = 16;
+    constexpr std::size_t NameAhead = 8;
+    const auto prefetch = [](const std::vector<SortEntry>& list, std::size_t at) {
+        if (Forward) {
+            if (at + GroupAhead < list.size())
+                PrefetchGroupRecord(list[at + GroupAhead].group);
+            if (at + NameAhead < list.size())
+                __builtin_prefetch(list[at + NameAhead].group->key.data());
+        } else {
+            if (at >= GroupAhead)
+                PrefetchGroupRecord(list[at - GroupAhead].group);
+            if (at >= NameAhead)
+                __builtin_prefetch(list[at - NameAhead].group->key.data());
+        }
+    };
+    if (Forward) {
+        std::size_t a = 0, b = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            prefetch(first, a);
+            prefetch(second, b);
+            const bool fromFirst =
+                b == second.size() || (a < first.size() && first[a].group->key < second[b].group->key);
+            out[k] = fromFirst ? first[a++].group : second[b++].group;
+        }
+    } else {
+        std::size_t a = first.size(), b = second.size(); // one past the next candidates
+        for (std::size_t k = 0; k < count; ++k) {
+            if (a > 0)
+                prefetch(first, a - 1);
+            if (b > 0)
+                prefetch(second, b - 1);
+            const bool fromFirst = b == 0 || (a > 0 && second[b - 1].group->key < first[a - 1].group->key);
+            out[out.size() - 1 - k] = fromFirst ? first[--a].group : second[--b].group;
+        }
+    }
 }
 
 } // namespace
@@ -487,14 +529,14 @@ void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
     // Right after a scan nothing else runs: the two halves of the index are counted and sorted side by side when
-    // there are enough groups for a second thread to pay, then merged.
+    // there are enough groups for a second thread to pay, then merged from both ends at once.
     constexpr std::uint32_t SlotsForTwoThreads = 1 << 15;
     const std::uint32_t slots = index.SlotCount();
+    const bool twoThreads = slots >= SlotsForTwoThreads;
     CollectedPart first, second;
     const std::uint32_t middle = slots / 2;
     platform::RunSideBySide(
-        slots >= SlotsForTwoThreads, [&] { CollectPart(index, 0, middle, first); },
-        [&] { CollectPart(index, middle, slots, second); });
+        twoThreads, [&] { CollectPart(index, 0, middle, first); }, [&] { CollectPart(index, middle, slots, second); });
 
     SharedGroups shared = std::move(first.figures);
     const SharedGroups& more = second.figures;
@@ -508,16 +550,12 @@ SharedGroups CollectSharedGroups(const GroupIndex& index)
         shared.categories[category].duplicates += more.categories[category].duplicates;
         shared.categories[category].bytes += more.categories[category].bytes;
     }
-    shared.groups.reserve(first.entries.size() + second.entries.size());
-    // Names are unique in the index, so the merge needs no tie rule.
-    const auto byName = [](const SortEntry& a, const SortEntry& b) { return a.group->key < b.group->key; };
-    auto a = first.entries.begin(), b = second.entries.begin();
-    while (a != first.entries.end() || b != second.entries.end()) {
-        if (b == second.entries.end() || (a != first.entries.end() && byName(*a, *b)))
-            shared.groups.push_back((a++)->group);
-        else
-            shared.groups.push_back((b++)->group);
-    }
+    const std::size_t total = first.entries.size() + second.entries.size();
+    shared.groups.resize(total);
+    const std::size_t front = total / 2;
+    platform::RunSideBySide(
+        twoThreads, [&] { MergeByName<true>(first.entries, second.entries, front, shared.groups); },
+        [&] { MergeByName<false>(first.entries, second.entries, total - front, shared.groups); });
     return shared;
 }
 

@@ -310,8 +310,11 @@ std::size_t GroupIndex::FindBucket(std::string_view name, std::uint32_t hash) co
 
 void GroupIndex::GrowTable() const
 {
+    // At most half full after a rebuild, so a table that grows at 3/4 doubles. (Asking for at most 3/8 made it
+    // quadruple: a table 3/4 full is a little more than 3/8 full at twice the size. 200,000 names took 8 MB of
+    // slots instead of 4.)
     std::size_t capacity = 16;
-    while (capacity * 3 < (liveCount + 1) * 4 * 2) // leave the table at most 3/8 full after a rebuild
+    while (capacity < (liveCount + 1) * 2)
         capacity *= 2;
     std::vector<Bucket> old;
     old.swap(buckets);

@@ -80,6 +80,48 @@ TEST(CollectSharedGroups, OrdersNamesByTheirBytes)
     EXPECT_EQ(SharedNamesInReportOrder(names), ByteOrder(names));
 }
 
+// In an index large enough for two threads, the halves' lists are merged from both ends at once; they must meet
+// exactly, whichever half holds the groups with duplicates and however the names of the halves interleave.
+TEST(CollectSharedGroups, TheTwoHalvesMeetWhereverTheSharedGroupsLie)
+{
+    constexpr int Slots = 40'000; // slots 0..19,999 are the first half
+    struct Case {
+        const char* what;
+        // The shared groups' slots and names; every other slot holds a group of one file.
+        std::vector<std::pair<int, std::string>> shared;
+    };
+    const std::vector<Case> cases{
+        {"all in the first half", {{3, "m"}, {10, "a"}, {19'999, "z"}}},
+        {"all in the second half", {{20'000, "m"}, {25'000, "a"}, {39'999, "z"}, {30'000, "b"}}},
+        {"one group", {{20'001, "only"}}},
+        {"the first half's names all after the second's", {{1, "x"}, {2, "y"}, {3, "z"}, {30'000, "a"}}},
+        {"alternating, an odd count", {{5, "a"}, {25'000, "b"}, {6, "c"}, {26'000, "d"}, {7, "e"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanIndex index;
+        ClearIndex(index);
+        std::vector<std::string> expected;
+        std::size_t next = 0;
+        std::vector<std::pair<int, std::string>> shared = c.shared;
+        std::sort(shared.begin(), shared.end());
+        for (int slot = 0; slot < Slots; ++slot) {
+            if (next < shared.size() && shared[next].first == slot) {
+                DuplicateGroup& group = index.groups.FindOrCreate(shared[next].second);
+                group.members.push_back(GroupMember::ForFolder(1));
+                group.members.push_back(GroupMember::ForFolder(2));
+                expected.push_back(shared[next++].second);
+            } else {
+                index.groups.FindOrCreate("single_" + std::to_string(slot)).members.push_back(GroupMember::ForFolder(1));
+            }
+        }
+        std::vector<std::string> order;
+        for (const DuplicateGroup* group : CollectSharedGroups(index.groups).groups)
+            order.emplace_back(group->key);
+        EXPECT_EQ(order, ByteOrder(expected));
+    }
+}
+
 // An index large enough to be counted in two halves side by side gives the list and the figures of a single pass:
 // every group with duplicates once, in byte order across both halves, and every total added up once.
 TEST(CollectSharedGroups, AnIndexCountedInTwoHalvesGivesTheFiguresOfOnePass)
