@@ -1,5 +1,7 @@
 #include "platform/ParallelWalk.h"
 
+#include "platform/Thread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -232,7 +234,7 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
 
     // Helpers start only once there are folders to hand over, so a root of one folder costs no thread.
     std::mutex helpersMutex;
-    std::vector<std::thread> helpers;
+    std::vector<Thread> helpers;
     helpers.reserve(visitors.size() - 1);
     shared.startHelper = [&](std::size_t helper) {
         Relay& relay = *relays[helper + 1];
@@ -265,7 +267,7 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
     shared.WaitUntilNobodyWalks();
     {
         std::scoped_lock lock(helpersMutex);
-        for (std::thread& helper : helpers)
+        for (Thread& helper : helpers)
             helper.join();
     }
 

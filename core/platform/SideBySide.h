@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/Thread.h"
+
 namespace platform
 {
 
@@ -15,7 +17,7 @@ namespace platform
 template <class Lower, class Upper> void RunSideBySide(bool worthASecondThread, Lower&& lower, Upper&& upper)
 {
     std::exception_ptr upperFailure;
-    std::optional<std::thread> second;
+    std::optional<Thread> second;
     if (worthASecondThread && std::thread::hardware_concurrency() > 1) {
         try {
             second.emplace([&upper, &upperFailure] {

@@ -4,6 +4,7 @@
 #include "report/CategorySummary.h"
 #include "report/Format.h"
 #include "platform/SideBySide.h"
+#include "platform/Thread.h"
 #include "scan/CategoryTable.h"
 #include "scan/ContentCheck.h"
 #include "scan/ContentCheckBatch.h"
@@ -201,10 +202,12 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
             changed.notify_all();
         }
     };
-    std::vector<std::thread> formatters;
+    std::vector<platform::Thread> formatters;
     try {
+        // This thread only writes, so it waits at once: the last formatter starts on its core.
         for (std::size_t t = 0; t < threads; ++t)
-            formatters.emplace_back(formatBatches);
+            formatters.emplace_back(formatBatches, t + 1 < threads ? platform::Thread::Start::OnAnotherCore
+                                                                   : platform::Thread::Start::OnCallersCore);
     } catch (...) {
         // Fewer threads than wished: those that started do the work.
         if (formatters.empty())
@@ -233,7 +236,7 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
         }
         changed.notify_all();
     }
-    for (std::thread& formatter : formatters)
+    for (platform::Thread& formatter : formatters)
         formatter.join();
     if (failure)
         std::rethrow_exception(failure);
@@ -451,13 +454,18 @@ struct CollectedPart {
     std::vector<SortEntry> entries;
 };
 
-void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end, CollectedPart& part)
+// Slots are dealt to the two parts in stripes: a name is often met again later in a scan, so the groups that came
+// to have duplicates lie mostly in the early slots, and two plain halves left the first part with most of the list
+// to sort.
+constexpr std::uint32_t SlotsPerStripe = 4096;
+
+void CollectPart(const GroupIndex& index, std::uint32_t firstStripe, std::uint32_t stripeStep, CollectedPart& part)
 {
     SharedGroups& shared = part.figures;
     // One pass: the list grows as it goes. Asking for its size first took a second pass over every group, as long
     // as the pass itself, and the report's lists are not the scan's peak of memory (the name lookup was, and it is
     // given back before the report).
-    index.ForEachInSlots(begin, end, [&shared, &part](const DuplicateGroup& group) {
+    const auto collect = [&shared, &part](const DuplicateGroup& group) {
         const GroupFigures figures = ComputeGroupFigures(group);
         ++shared.summary.groups;
         shared.summary.duplicates += static_cast<std::uint64_t>(figures.duplicates);
@@ -474,7 +482,12 @@ void CollectPart(const GroupIndex& index, std::uint32_t begin, std::uint32_t end
             totals.duplicates += static_cast<std::int32_t>(figures.duplicates);
             totals.bytes += figures.allBytes;
         }
-    });
+    };
+    const std::uint64_t slots = index.SlotCount();
+    for (std::uint64_t start = std::uint64_t{firstStripe} * SlotsPerStripe; start < slots;
+         start += std::uint64_t{stripeStep} * SlotsPerStripe)
+        index.ForEachInSlots(static_cast<std::uint32_t>(start),
+                             static_cast<std::uint32_t>(std::min(slots, start + SlotsPerStripe)), collect);
     SortByName(part.entries.begin(), part.entries.end(), 0);
 }
 
@@ -528,15 +541,14 @@ void MergeByName(const std::vector<SortEntry>& first, const std::vector<SortEntr
 
 SharedGroups CollectSharedGroups(const GroupIndex& index)
 {
-    // Right after a scan nothing else runs: the two halves of the index are counted and sorted side by side when
-    // there are enough groups for a second thread to pay, then merged from both ends at once.
+    // Right after a scan nothing else runs: two parts of the index are counted and sorted side by side when there
+    // are enough groups for a second thread to pay, then merged from both ends at once.
     constexpr std::uint32_t SlotsForTwoThreads = 1 << 15;
     const std::uint32_t slots = index.SlotCount();
     const bool twoThreads = slots >= SlotsForTwoThreads;
     CollectedPart first, second;
-    const std::uint32_t middle = slots / 2;
     platform::RunSideBySide(
-        twoThreads, [&] { CollectPart(index, 0, middle, first); }, [&] { CollectPart(index, middle, slots, second); });
+        twoThreads, [&] { CollectPart(index, 0, 2, first); }, [&] { CollectPart(index, 1, 2, second); });
 
     SharedGroups shared = std::move(first.figures);
     const SharedGroups& more = second.figures;

@@ -1,5 +1,7 @@
 #include "scan/ContentCheckBatch.h"
 
+#include "platform/Thread.h"
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -75,12 +77,12 @@ void ContentCheckBatch::Run()
 
     unsigned threads = threadCount != 0 ? threadCount : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(slices.size(), 1)));
-    std::vector<std::thread> helpers;
+    std::vector<platform::Thread> helpers;
     helpers.reserve(threads - 1);
     for (unsigned i = 1; i < threads; ++i)
         helpers.emplace_back(work);
     work();
-    for (std::thread& helper : helpers)
+    for (platform::Thread& helper : helpers)
         helper.join();
 }
 

@@ -80,22 +80,23 @@ TEST(CollectSharedGroups, OrdersNamesByTheirBytes)
     EXPECT_EQ(SharedNamesInReportOrder(names), ByteOrder(names));
 }
 
-// In an index large enough for two threads, the halves' lists are merged from both ends at once; they must meet
-// exactly, whichever half holds the groups with duplicates and however the names of the halves interleave.
-TEST(CollectSharedGroups, TheTwoHalvesMeetWhereverTheSharedGroupsLie)
+// In an index large enough for two threads, the groups are collected in two parts (stripes of 4,096 slots dealt to
+// them in turn) whose lists are merged from both ends at once; the lists must meet exactly, whichever part holds the
+// groups with duplicates and however the names of the parts interleave.
+TEST(CollectSharedGroups, TheTwoPartsMeetWhereverTheSharedGroupsLie)
 {
-    constexpr int Slots = 40'000; // slots 0..19,999 are the first half
+    constexpr int Slots = 40'000;
     struct Case {
         const char* what;
         // The shared groups' slots and names; every other slot holds a group of one file.
         std::vector<std::pair<int, std::string>> shared;
     };
     const std::vector<Case> cases{
-        {"all in the first half", {{3, "m"}, {10, "a"}, {19'999, "z"}}},
-        {"all in the second half", {{20'000, "m"}, {25'000, "a"}, {39'999, "z"}, {30'000, "b"}}},
+        {"all in the first part", {{3, "m"}, {10, "a"}, {8'200, "z"}, {33'000, "b"}}},
+        {"all in the second part", {{4'096, "m"}, {5'000, "a"}, {12'300, "z"}, {37'000, "b"}}},
         {"one group", {{20'001, "only"}}},
-        {"the first half's names all after the second's", {{1, "x"}, {2, "y"}, {3, "z"}, {30'000, "a"}}},
-        {"alternating, an odd count", {{5, "a"}, {25'000, "b"}, {6, "c"}, {26'000, "d"}, {7, "e"}}},
+        {"the first part's names all after the second's", {{1, "x"}, {2, "y"}, {3, "z"}, {4'100, "a"}}},
+        {"alternating, an odd count", {{5, "a"}, {4'100, "b"}, {6, "c"}, {4'101, "d"}, {7, "e"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
