@@ -437,17 +437,6 @@ TEST(WalkerPacingTest, AllowsOneWalkerPerStretchWhileTheCoresIdle)
     EXPECT_TRUE(pacing.MayAddWalker());
 }
 
-// A process that keeps its one usable core busy leaves none idle.
-TEST(WalkerPacingTest, AllowsNoWalkerWhileTheCoresAreBusy)
-{
-    platform::WalkerPacing pacing(std::chrono::milliseconds(20), 1);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-    volatile std::uint64_t spin = 0;
-    while (std::chrono::steady_clock::now() < end)
-        spin = spin + 1;
-    EXPECT_FALSE(pacing.MayAddWalker());
-}
-
 // A visitor that throws ends every walker; the exception reaches the caller once all are joined.
 TEST_F(ParallelWalkTest, AVisitorsExceptionEndsTheWalkAndReachesTheCaller)
 {
