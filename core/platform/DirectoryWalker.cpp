@@ -115,6 +115,7 @@ std::error_code DirectoryWalker::PushLevel(int fd, std::uint64_t device, std::ui
     level.keyLength = folderKey.size();
     level.device = device;
     level.inode = inode;
+    level.listingNumber = ++listingsStarted;
     const std::error_code listError = ReadListing(fd, level.listing);
     levels.push_back(std::move(level));
     return listError;
@@ -386,6 +387,7 @@ bool DirectoryWalker::WalkLevels(bool goOn, WalkVisitor& visitor)
         entry.name = std::string_view(name, nameLength);
         entry.folderDevice = level.device;
         entry.folderInode = level.inode;
+        entry.folderListing = level.listingNumber;
         ClassifyEntry(level.fd, type, name, entry, status);
         goOn = visitor.OnEntry(entry);
         if (goOn && entry.kind == EntryKind::Directory && visitor.ShouldEnter(entry))

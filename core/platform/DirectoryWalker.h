@@ -30,6 +30,9 @@ struct WalkEntry {
     // The folder being listed, as opened by the walk.
     std::uint64_t folderDevice = 0;
     std::uint64_t folderInode = 0;
+    // The same for every entry of one listing by one walker and different for any other listing it walks, so a
+    // visitor can tell that an entry comes from another folder than the one before without comparing paths.
+    std::uint64_t folderListing = 0;
 };
 
 // Receives the walk's entries on the walking thread. Returning false from either function ends the walk.
@@ -104,6 +107,7 @@ private:
         std::size_t keyLength = 0; // length of folderKey while this level is being listed
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        std::uint64_t listingNumber = 0; // WalkEntry::folderListing
     };
 
     // Lists the open folder fd (folderKey names it) as the new deepest level; the listing's error, if any.
@@ -130,6 +134,7 @@ private:
     std::size_t firstOpenLevel = 1; // levels 1 .. firstOpenLevel-1 are closed; level 0 (the root) stays open
     std::string folderKey;
     std::uint64_t rootDevice = 0;
+    std::uint64_t listingsStarted = 0; // never reset, so listings stay told apart across walks
     std::vector<char> buffer;
 };
 

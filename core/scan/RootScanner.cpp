@@ -287,9 +287,11 @@ private:
             if (root.GetState() != ScanState::SearchingDuplicates && !shared.ended.load(std::memory_order_relaxed))
                 root.SetState(ScanState::SearchingDuplicates);
         }
-        if (pending.empty() || entry.folderKey != pendingFolders.back().key)
-            pendingFolders.push_back(
-                PendingFolder{std::string(entry.folderKey), FolderIdentity{entry.folderDevice, entry.folderInode}});
+        // A run of one folder's files shares one record; told by the listing, not by comparing the paths.
+        if (pending.empty() || entry.folderListing != pendingFolders.back().listing)
+            pendingFolders.push_back(PendingFolder{std::string(entry.folderKey),
+                                                   FolderIdentity{entry.folderDevice, entry.folderInode},
+                                                   entry.folderListing});
         PendingFile& file = pending.emplace_back();
         file.nameOffset = pendingNames.size();
         file.nameLength = entry.name.size();
@@ -345,6 +347,7 @@ private:
     struct PendingFolder {
         std::string key;
         FolderIdentity identity;
+        std::uint64_t listing = 0; // WalkEntry::folderListing
     };
     std::vector<PendingFile> pending;
     std::string pendingNames;

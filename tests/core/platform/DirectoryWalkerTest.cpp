@@ -39,6 +39,7 @@ struct SeenEntry {
     EntryKind kind;
     std::uint64_t size;
     std::error_code error;
+    std::uint64_t listing = 0;
 };
 
 class RecordingVisitor : public platform::WalkVisitor
@@ -48,6 +49,7 @@ public:
     {
         SeenEntry seen{std::string(entry.folderKey) + std::string(entry.name), std::string(entry.folderKey), entry.kind,
                        entry.status != nullptr ? entry.status->size : 0, entry.error};
+        seen.listing = entry.folderListing;
         entries.push_back(seen);
         return onEntry ? onEntry(entries.back()) : true;
     }
@@ -225,6 +227,36 @@ TEST_F(DirectoryWalkerTest, EntersEachFolderRightAfterItsOwnEntry)
         for (std::size_t j = i + 1; j <= i + inside; ++j) {
             EXPECT_EQ(visitor.entries[j].path.compare(0, key.size(), key), 0) << visitor.entries[j].path;
         }
+    }
+}
+
+// A visitor tells a run of one folder's entries by its listing number: the entries of a folder share it, also
+// those that come after the walk came back from a subfolder, and no other folder has it, in this walk or in a
+// later one of the same walker.
+TEST_F(DirectoryWalkerTest, EntriesOfOneFolderAndOnlyTheyShareItsListingNumber)
+{
+    for (const char* top : {"a", "b"}) {
+        Folder folder = root.MakeFolder(top);
+        folder.WriteFile("1");
+        folder.MakeFolder("inner").WriteFile("2");
+        folder.WriteFile("3");
+    }
+    root.WriteFile("top");
+
+    DirectoryWalker walker;
+    std::vector<SeenEntry> seen;
+    for (int walk = 0; walk < 2; ++walk) {
+        RecordingVisitor visitor;
+        ASSERT_EQ(walker.Walk(tree.Path(), visitor).result, WalkResult::Completed);
+        for (SeenEntry& entry : visitor.entries)
+            entry.folderKey += "#" + std::to_string(walk);
+        seen.insert(seen.end(), visitor.entries.begin(), visitor.entries.end());
+    }
+    ASSERT_EQ(seen.size(), 2u * 11u);
+    for (const SeenEntry& x : seen) {
+        EXPECT_NE(x.listing, 0u);
+        for (const SeenEntry& y : seen)
+            EXPECT_EQ(x.listing == y.listing, x.folderKey == y.folderKey) << x.path << " and " << y.path;
     }
 }
 
