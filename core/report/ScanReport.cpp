@@ -394,10 +394,12 @@ std::optional<std::size_t> OriginalPosition(const DuplicateGroup& group)
 
 namespace {
 
-// A group and 8 bytes of its name, which the sort compares first: 16 bytes a group, so the list of a million-file
-// scan's 250,000 groups with duplicates takes 4 MB while it is sorted.
+// A group and 16 bytes of its name, which the sort and the merge compare first: 24 bytes a group, so the list of a
+// million-file scan's 250,000 groups with duplicates takes 6 MB while it is sorted (less than the name lookup the
+// scan gave back before the report).
 struct SortEntry {
-    std::uint64_t nameBytes = 0;
+    std::uint64_t high = 0; // bytes offset..offset+7 of the name (see NameBytesAt)
+    std::uint64_t low = 0;  // bytes offset+8..offset+15
     const DuplicateGroup* group = nullptr;
 };
 
@@ -416,29 +418,48 @@ std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
     return bytes;
 }
 
+bool PrefixBefore(const SortEntry& a, const SortEntry& b)
+{
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+bool SamePrefix(const SortEntry& a, const SortEntry& b)
+{
+    return a.high == b.high && a.low == b.low;
+}
+
 // Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
-// by the next 8 bytes, then each run that agrees on those too by the 8 after them. Names that share a long prefix
-// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 8 bytes of it instead of once per comparison.
+// by the next 16 bytes, then each run that agrees on those too by the 16 after them. Names that share a long prefix
+// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 16 bytes of it instead of once per comparison. Every entry
+// ends up holding the 16 bytes at `offset` again, for the merge.
 void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset)
 {
-    for (auto it = first; it != last; ++it)
-        it->nameBytes = NameBytesAt(it->group->key, offset);
-    std::sort(first, last, [](const SortEntry& a, const SortEntry& b) { return a.nameBytes < b.nameBytes; });
+    for (auto it = first; it != last; ++it) {
+        it->high = NameBytesAt(it->group->key, offset);
+        it->low = NameBytesAt(it->group->key, offset + 8);
+    }
+    std::sort(first, last, PrefixBefore);
     for (auto run = first; run != last;) {
         auto runEnd = run + 1;
-        bool longer = run->group->key.size() > offset + 8;
-        while (runEnd != last && runEnd->nameBytes == run->nameBytes) {
-            longer = longer || runEnd->group->key.size() > offset + 8;
+        bool longer = run->group->key.size() > offset + 16;
+        while (runEnd != last && SamePrefix(*runEnd, *run)) {
+            longer = longer || runEnd->group->key.size() > offset + 16;
             ++runEnd;
         }
         if (runEnd - run > 1) {
+            const std::uint64_t high = run->high;
+            const std::uint64_t low = run->low;
             // Names that end here (or hold zero bytes, which the padding cannot tell from an end) and very long
             // shared prefixes are settled by comparing the names themselves.
             if (longer && offset < 256)
-                SortByName(run, runEnd, offset + 8);
+                SortByName(run, runEnd, offset + 16);
             else
                 std::sort(run, runEnd,
                           [](const SortEntry& a, const SortEntry& b) { return a.group->key < b.group->key; });
+            for (auto it = run; it != runEnd; ++it) {
+                it->high = high;
+                it->low = low;
+            }
         }
         run = runEnd;
     }
@@ -474,7 +495,7 @@ void CollectPart(const GroupIndex& index, std::uint32_t firstStripe, std::uint32
         shared.summary.spaceToFree += figures.spaceToFree;
         if (!group.HasDuplicates())
             return;
-        part.entries.push_back({0, &group});
+        part.entries.push_back({0, 0, &group});
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
@@ -493,45 +514,25 @@ void CollectPart(const GroupIndex& index, std::uint32_t firstStripe, std::uint32
 
 // The groups of two lists in name order, count of them from the front (`Forward`) or from the back into `out`, which
 // holds both lists' room: the first half and the second half of a merge are made side by side, each by one of
-// these, and meet without a gap or an overlap since no two groups share a name.
+// these, and meet without a gap or an overlap since no two groups share a name. The first 16 bytes of the names,
+// which the entries hold, settle most steps without reading a name.
 template <bool Forward>
 void MergeByName(const std::vector<SortEntry>& first, const std::vector<SortEntry>& second, std::size_t count,
                  std::vector<const DuplicateGroup*>& out)
 {
-    // Each comparison reads two names that lie all over memory: the groups and then their names are fetched some
-    // places ahead.
-    constexpr std::size_t GroupAhead = 16;
-    constexpr std::size_t NameAhead = 8;
-    const auto prefetch = [](const std::vector<SortEntry>& list, std::size_t at) {
-        if (Forward) {
-            if (at + GroupAhead < list.size())
-                PrefetchGroupRecord(list[at + GroupAhead].group);
-            if (at + NameAhead < list.size())
-                __builtin_prefetch(list[at + NameAhead].group->key.data());
-        } else {
-            if (at >= GroupAhead)
-                PrefetchGroupRecord(list[at - GroupAhead].group);
-            if (at >= NameAhead)
-                __builtin_prefetch(list[at - NameAhead].group->key.data());
-        }
+    const auto before = [](const SortEntry& a, const SortEntry& b) {
+        return SamePrefix(a, b) ? a.group->key < b.group->key : PrefixBefore(a, b);
     };
     if (Forward) {
         std::size_t a = 0, b = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            prefetch(first, a);
-            prefetch(second, b);
-            const bool fromFirst =
-                b == second.size() || (a < first.size() && first[a].group->key < second[b].group->key);
+            const bool fromFirst = b == second.size() || (a < first.size() && before(first[a], second[b]));
             out[k] = fromFirst ? first[a++].group : second[b++].group;
         }
     } else {
         std::size_t a = first.size(), b = second.size(); // one past the next candidates
         for (std::size_t k = 0; k < count; ++k) {
-            if (a > 0)
-                prefetch(first, a - 1);
-            if (b > 0)
-                prefetch(second, b - 1);
-            const bool fromFirst = b == 0 || (a > 0 && second[b - 1].group->key < first[a - 1].group->key);
+            const bool fromFirst = b == 0 || (a > 0 && before(second[b - 1], first[a - 1]));
             out[out.size() - 1 - k] = fromFirst ? first[--a].group : second[--b].group;
         }
     }
