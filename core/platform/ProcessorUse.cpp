@@ -38,12 +38,19 @@ unsigned UsableCores()
     return count > 0 ? static_cast<unsigned>(count) : 1u;
 }
 
-WalkerPacing::WalkerPacing(std::chrono::milliseconds window, unsigned cores)
-    : window(window), cores(cores > 0 ? cores : 1), stretchStart(std::chrono::steady_clock::now())
+WalkerPacing::WalkerPacing(std::chrono::milliseconds window, unsigned cores,
+                           const std::atomic<std::int64_t>* busyWaits)
+    : window(window), cores(cores > 0 ? cores : 1), busyWaits(busyWaits),
+      stretchStart(std::chrono::steady_clock::now())
 {
     const ProcessUse use = CurrentProcessUse();
-    stretchStartCpuNs = use.cpuNs;
+    stretchStartCpuNs = use.cpuNs + BusyWaits();
     stretchStartBlocks = use.blocksRead;
+}
+
+std::int64_t WalkerPacing::BusyWaits() const
+{
+    return busyWaits != nullptr ? busyWaits->load(std::memory_order_relaxed) : 0;
 }
 
 bool WalkerPacing::MayAddWalker()
@@ -54,14 +61,24 @@ bool WalkerPacing::MayAddWalker()
     if (wall < window)
         return readTheDisk;
     const ProcessUse use = CurrentProcessUse();
-    const std::int64_t cpuUsed = use.cpuNs - stretchStartCpuNs;
+    const std::int64_t used = use.cpuNs + BusyWaits();
+    const std::int64_t cpuUsed = used - stretchStartCpuNs;
     readTheDisk = use.blocksRead > stretchStartBlocks;
     stretchStart = now;
-    stretchStartCpuNs = use.cpuNs;
+    stretchStartCpuNs = used;
     stretchStartBlocks = use.blocksRead;
-    // Less than half the cores' time used. A stricter bound would add walkers in the moments when a walk that
-    // keeps the cores busy starts or runs short of folders, which the walkers to come cannot use either.
-    return readTheDisk || 2 * cpuUsed < wall.count() * static_cast<std::int64_t>(cores);
+    if (readTheDisk)
+        return true;
+    // Less than half the cores' time used, two stretches in a row. A stricter bound, or a single stretch, added
+    // walkers in the moments when a walk that keeps the cores busy starts, runs short of folders or loses its
+    // core to another program for a moment, which the walkers to come cannot use either: a warm scan of a
+    // million files ran with 2 to 8 walkers from one run to the next.
+    const bool idled = 2 * cpuUsed < wall.count() * static_cast<std::int64_t>(cores);
+    idleStretches = idled ? idleStretches + 1 : 0;
+    if (idleStretches < 2)
+        return false;
+    idleStretches = 0;
+    return true;
 }
 
 } // namespace platform

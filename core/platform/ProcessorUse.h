@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -18,23 +19,31 @@ unsigned UsableCores();
 class WalkerPacing
 {
 public:
-    explicit WalkerPacing(std::chrono::milliseconds window = std::chrono::milliseconds(5),
-                          unsigned cores = UsableCores());
+    static constexpr std::chrono::milliseconds DefaultWindow{5};
+
+    // `busyWaits`, when given, adds up the nanoseconds walkers slept waiting for each other (for a lock): that
+    // time counts as used, since a core idle for it would idle with more walkers too.
+    explicit WalkerPacing(std::chrono::milliseconds window = DefaultWindow, unsigned cores = UsableCores(),
+                          const std::atomic<std::int64_t>* busyWaits = nullptr);
 
     // True while the last stretch (at least one window long) read from the disk: then every walker asked for
-    // pays. Otherwise true at most once per stretch, when it left at least half of the cores idle (walkers that
-    // wait on something else than the disk, such as a file system in user space), so that one walker is added
-    // at a time while the processor has room for it.
+    // pays. Otherwise true once for every two stretches in a row that left at least half of the cores idle
+    // (walkers that wait on something else than the disk, such as a file system in user space), so that one
+    // walker is added at a time while the processor has room for it.
     bool MayAddWalker();
 
 private:
+    std::int64_t BusyWaits() const;
+
     const std::chrono::nanoseconds window;
     const unsigned cores;
+    const std::atomic<std::int64_t>* const busyWaits;
     std::mutex mutex;
     std::chrono::steady_clock::time_point stretchStart;
-    std::int64_t stretchStartCpuNs = 0;
+    std::int64_t stretchStartCpuNs = 0; // with the busy waits
     std::int64_t stretchStartBlocks = 0;
     bool readTheDisk = false;
+    int idleStretches = 0; // in a row, up to the last one
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/FileTime.h"
 #include "scan/CategoryTable.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -455,6 +456,9 @@ struct ScanIndex {
     FolderRegistry folders;
     CategoryTable categories;
     std::mutex mutex;
+    // Nanoseconds scan workers have slept waiting for `mutex`, added up over all of them: time in which a core
+    // idled only because the index was busy, which more walkers would not put to use (see WalkerPacing).
+    std::atomic<std::int64_t> lockWaitNanoseconds{0};
 };
 
 // The group named `name` when it is in the index and belongs to `category`; nullptr for an empty name, a category

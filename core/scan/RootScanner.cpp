@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -149,10 +150,15 @@ public:
         if (pending.empty())
             return;
         std::unique_lock lock(index.mutex, std::defer_lock);
-        if (wait)
+        if (!lock.try_lock()) {
+            if (!wait)
+                return;
+            const auto start = std::chrono::steady_clock::now();
             lock.lock();
-        else if (!lock.try_lock())
-            return;
+            index.lockWaitNanoseconds.fetch_add(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+                std::memory_order_relaxed);
+        }
         // Taken out first, so that a failure half-way never lets a later call add the same files again.
         std::vector<PendingFile> batch;
         batch.swap(pending);
@@ -468,7 +474,8 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
             walkers.push_back(visitors.back().get());
         }
         platform::ParallelWalk walk;
-        platform::WalkerPacing pacing;
+        platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, platform::UsableCores(),
+                                      &index.lockWaitNanoseconds);
         if (inFlight.pacedByIdleCores)
             walk.StartFreely(platform::UsableCores(), [&pacing] { return pacing.MayAddWalker(); });
         const platform::WalkOutcome outcome = walk.Walk(root.path, walkers);

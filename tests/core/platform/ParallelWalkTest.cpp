@@ -425,15 +425,21 @@ TEST_F(ParallelWalkTest, WalkersBeyondTheFreeOnesStartOnlyWhenThePacingAllows)
     delayMicroseconds = 0;
 }
 
-// A process that sleeps leaves every core idle: the pacing allows a walker, once per stretch.
-TEST(WalkerPacingTest, AllowsOneWalkerPerStretchWhileTheCoresIdle)
+// A process that sleeps leaves every core idle: the pacing allows a walker for every two idle stretches in a row,
+// and not before a stretch has ended.
+TEST(WalkerPacingTest, AllowsOneWalkerForEveryTwoStretchesWhileTheCoresIdle)
 {
     platform::WalkerPacing pacing(std::chrono::milliseconds(20), 2);
     EXPECT_FALSE(pacing.MayAddWalker()) << "no stretch has ended yet";
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_TRUE(pacing.MayAddWalker());
+    const auto stretch = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+    stretch();
+    EXPECT_FALSE(pacing.MayAddWalker()) << "one idle stretch";
+    stretch();
+    EXPECT_TRUE(pacing.MayAddWalker()) << "two idle stretches in a row";
     EXPECT_FALSE(pacing.MayAddWalker()) << "a new stretch has only begun";
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    stretch();
+    EXPECT_FALSE(pacing.MayAddWalker());
+    stretch();
     EXPECT_TRUE(pacing.MayAddWalker());
 }
 
