@@ -443,6 +443,21 @@ TEST(WalkerPacingTest, AllowsOneWalkerForEveryTwoStretchesWhileTheCoresIdle)
     EXPECT_TRUE(pacing.MayAddWalker());
 }
 
+// Walkers asleep at a lock leave the cores idle only because they wait for each other: that time counts as used.
+TEST(WalkerPacingTest, WaitsForALockCountAsUsedTime)
+{
+    std::atomic<std::int64_t> lockWaits{0};
+    platform::WalkerPacing pacing(std::chrono::milliseconds(20), 2, &lockWaits);
+    for (int stretch = 0; stretch < 4; ++stretch) {
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // Two walkers slept at the lock all along.
+        lockWaits += 2 * std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                             .count();
+        EXPECT_FALSE(pacing.MayAddWalker()) << "stretch " << stretch;
+    }
+}
+
 // A visitor that throws ends every walker; the exception reaches the caller once all are joined.
 TEST_F(ParallelWalkTest, AVisitorsExceptionEndsTheWalkAndReachesTheCaller)
 {
