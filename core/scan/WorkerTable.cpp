@@ -30,7 +30,11 @@ void RunWorker(ScanIndex& index, ScanRoot& root) noexcept
         root.SetState(ScanState::Running);
         ReportScanState(root);
         RunRootScan(index, root);
-        if (!root.stopRequested.load(std::memory_order_relaxed) && root.GetState() != ScanState::FinishedWithErrors) {
+        // A stop that comes once the walk is through finds nothing left to stop: the root holds every file, so
+        // it completes (it used to stay FINISHED, which is no end state).
+        const bool walkedThrough = root.GetState() == ScanState::Finished;
+        if (walkedThrough ||
+            (!root.stopRequested.load(std::memory_order_relaxed) && root.GetState() != ScanState::FinishedWithErrors)) {
             root.SetState(ScanState::Finalizing);
             ReportScanState(root);
             root.SetState(ScanState::Completed);

@@ -119,6 +119,37 @@ TEST_F(WorkerTableTest, StoppingEndsEveryWalkWithForcedStop)
         EXPECT_EQ(table.root(i).finalState, static_cast<std::int32_t>(ScanState::ForcedStop));
 }
 
+// A stop that comes after the walk went through (here: when its end is reported) leaves a whole result: the root
+// completes, as one that was never stopped.
+TEST_F(WorkerTableTest, AStopAfterTheWalkWentThroughStillCompletes)
+{
+    Folder folder = top.MakeFolder("one");
+    for (int i = 0; i < 10; ++i)
+        folder.WriteFile("f" + std::to_string(i));
+    WorkerTable table(index);
+    // The worker holds at the report of its walk's end until the table's owner has asked it to stop.
+    std::promise<void> walkedThrough;
+    std::promise<void> stopSent;
+    std::shared_future<void> stopSentSignal = stopSent.get_future().share();
+    sink->onUpdate = [&](const RecordingSink::Update& update) {
+        if (update.state == ScanState::Finished) {
+            walkedThrough.set_value();
+            stopSentSignal.wait();
+        }
+        return true;
+    };
+    ASSERT_TRUE(table.StartRootWorker(0, tree.Path() + "one", 11, sink));
+    walkedThrough.get_future().wait();
+    table.StopAllWorkers();
+    stopSent.set_value();
+    ASSERT_TRUE(table.WaitForAllWorkers(&KeepWaiting));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_TRUE(table.root(0).stopRequested.load()) << "the stop came";
+    EXPECT_EQ(table.root(0).finalState, static_cast<std::int32_t>(ScanState::Completed));
+    EXPECT_EQ(sink->StatesOf(11).back(), ScanState::Completed);
+    EXPECT_EQ(table.root(0).filesFound.load(), 10u);
+}
+
 TEST_F(WorkerTableTest, AGivenUpWaitLeavesTheWorkersToTheDestructor)
 {
     for (int i = 0; i < 50; ++i)
