@@ -398,25 +398,10 @@ namespace {
 // million-file scan's 250,000 groups with duplicates takes 6 MB while it is sorted (less than the name lookup the
 // scan gave back before the report).
 struct SortEntry {
-    std::uint64_t high = 0; // bytes offset..offset+7 of the name (see NameBytesAt)
-    std::uint64_t low = 0;  // bytes offset+8..offset+15
+    std::uint64_t high = 0; // NameBytesAt(name, offset)
+    std::uint64_t low = 0;  // NameBytesAt(name, offset + 8)
     const DuplicateGroup* group = nullptr;
 };
-
-// Bytes offset..offset+7 of the name, big-endian and zero-padded: comparing two of them orders the names by those
-// bytes without touching the names again.
-std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
-{
-    if (name.size() >= offset + 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + offset, 8);
-        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-    }
-    std::uint64_t bytes = 0;
-    for (std::size_t i = offset; i < offset + 8; ++i)
-        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-    return bytes;
-}
 
 bool PrefixBefore(const SortEntry& a, const SortEntry& b)
 {

@@ -216,25 +216,6 @@ std::uint32_t HashName(std::string_view name)
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-// The first eight bytes, big-endian and zero-padded: comparing two of them orders most names without touching the
-// names themselves; equal prefixes fall back to the full comparison.
-std::uint64_t SortPrefix(std::string_view name)
-{
-    // Most names have eight bytes or more: one load, turned big-endian.
-    if (name.size() >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data(), 8);
-        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-    }
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        prefix <<= 8;
-        if (i < name.size())
-            prefix |= static_cast<unsigned char>(name[i]);
-    }
-    return prefix;
-}
-
 constexpr char EmptyName[] = "";
 
 } // namespace
@@ -446,7 +427,7 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
         if (i + NameAhead < count)
             __builtin_prefetch(GroupAt(first[i + NameAhead]).key.data());
         const std::string_view key = GroupAt(first[i]).key;
-        order.push_back({SortPrefix(key), SortPrefix(key.size() > 8 ? key.substr(8) : std::string_view()), first[i]});
+        order.push_back({NameBytesAt(key, 0), NameBytesAt(key, 8), first[i]});
     }
     const auto before = [this](const SortEntry& a, const SortEntry& b) {
         if (a.high != b.high)

@@ -5,8 +5,10 @@
 #include "scan/CategoryTable.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -151,6 +153,22 @@ struct DuplicateGroup {
     bool HasDuplicates() const { return members.size() >= 2; }
 };
 static_assert(sizeof(DuplicateGroup) == 104);
+
+// Bytes offset..offset+7 of a name, big-endian and zero-padded: comparing two of them orders the names by those
+// bytes without reading the names again, so sorts of names compare these first and the names only where they tie.
+inline std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
+{
+    // Most names have them all: one load, turned big-endian.
+    if (name.size() >= offset + 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + offset, 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
+    std::uint64_t bytes = 0;
+    for (std::size_t i = offset; i < offset + 8; ++i)
+        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return bytes;
+}
 
 // Asks the processor for both cache lines a group's fields may fall on. Readers that visit groups in name order
 // find them all over memory and call this a few groups ahead, so that the waits overlap.
