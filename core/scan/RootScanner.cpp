@@ -474,10 +474,10 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
             walkers.push_back(visitors.back().get());
         }
         platform::ParallelWalk walk;
-        platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, platform::UsableCores(),
-                                      &index.lockWaitNanoseconds);
+        const unsigned cores = platform::UsableCores();
+        platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, cores, &index.lockWaitNanoseconds);
         if (inFlight.pacedByIdleCores)
-            walk.StartFreely(platform::UsableCores(), [&pacing] { return pacing.MayAddWalker(); });
+            walk.StartFreely(cores, [&pacing] { return pacing.MayAddWalker(); });
         const platform::WalkOutcome outcome = walk.Walk(root.path, walkers);
         flushAll();
         // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.
