@@ -242,6 +242,8 @@ WalkOutcome ParallelWalk::Walk(const std::string& rootPath, const std::vector<Wa
         try {
             helpers.emplace_back([this, &shared, &relay] {
                 try {
+                    if (helpersOwnDescriptors)
+                        UseOwnDescriptorTable();
                     DirectoryWalker helperWalker(maxOpenFolders, budget);
                     WalkQueuedFolders(shared, helperWalker, relay);
                 } catch (...) {

@@ -37,6 +37,10 @@ public:
     // further one only when a full queue asks and `mayAddWalker` answers true (asked under the walk's lock, so
     // it must be quick). By default every walker starts freely.
     void StartFreely(std::size_t walkers, std::function<bool()> mayAddWalker);
+    // Each helper gives itself a descriptor table of its own when it starts (UseOwnDescriptorTable), so its
+    // visitor must need no descriptor it did not open. The first walker runs on the caller's thread, whose table
+    // is the caller's to choose.
+    void GiveHelpersOwnDescriptorTables() { helpersOwnDescriptors = true; }
 
     // One walker per visitor (at least one); the helpers are joined before it returns. An exception thrown by
     // any visitor ends the walk and is thrown again here once every walker has stopped.
@@ -47,6 +51,7 @@ private:
     OpenFolderBudget* budget;
     std::size_t walkersStartedFreely = std::numeric_limits<std::size_t>::max();
     std::function<bool()> mayAddWalker;
+    bool helpersOwnDescriptors = false;
 };
 
 } // namespace platform

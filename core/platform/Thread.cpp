@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -81,6 +82,17 @@ void Thread::join()
     if (const int error = ::pthread_join(handle, nullptr); error != 0)
         throw std::system_error(error, std::generic_category(), "pthread_join");
     started = false;
+}
+
+bool UseOwnDescriptorTable()
+{
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer keeps one record of descriptors for the process: a number closed in this table while the
+    // same number is in use in another would pass for a race on one descriptor.
+    return false;
+#else
+    return ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0;
+#endif
 }
 
 } // namespace platform

@@ -37,4 +37,15 @@ private:
     bool started = false;
 };
 
+// Gives the calling thread a descriptor table of its own that holds only the standard descriptors (0 to 2), for a
+// thread that opens and closes descriptors by the hundred thousand and needs no one else's: a walker. While
+// threads share a table, the kernel takes and drops a reference on a folder's descriptor for every status query
+// made relative to it (another thread could close it meanwhile); in a table of one thread it does not, and that
+// took 2 to 3 % off the time of two roots walked on two cores. What the thread opens afterwards is its own and is
+// closed when the thread ends; what other threads open it does not see, and its copies of the descriptors open
+// before are closed at once, so nothing it writes can reach another thread's file by a stale number. So no code
+// that runs on the thread may use a descriptor it did not open, such as another thread's event loop's wake-up.
+// false (the table stays shared) when the kernel cannot (before Linux 5.9) or under ThreadSanitizer.
+bool UseOwnDescriptorTable();
+
 } // namespace platform

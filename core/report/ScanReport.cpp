@@ -417,11 +417,19 @@ bool SamePrefix(const SortEntry& a, const SortEntry& b)
 // by the next 16 bytes, then each run that agrees on those too by the 16 after them. Names that share a long prefix
 // ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 16 bytes of it instead of once per comparison. Every entry
 // ends up holding the 16 bytes at `offset` again, for the merge.
-void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset)
+SortEntry EntryFor(const DuplicateGroup& group, std::size_t offset)
 {
-    for (auto it = first; it != last; ++it) {
-        it->high = NameBytesAt(it->group->key, offset);
-        it->low = NameBytesAt(it->group->key, offset + 8);
+    return {NameBytesAt(group.key, offset), NameBytesAt(group.key, offset + 8), &group};
+}
+
+// `filled`: the entries hold the 16 bytes at `offset` already (the collection takes them while the group's record
+// and name are at hand; read again here, in no order, they were two waits on memory per group).
+void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset,
+                bool filled = false)
+{
+    if (!filled) {
+        for (auto it = first; it != last; ++it)
+            *it = EntryFor(*it->group, offset);
     }
     std::sort(first, last, PrefixBefore);
     for (auto run = first; run != last;) {
@@ -480,7 +488,7 @@ void CollectPart(const GroupIndex& index, std::uint32_t firstStripe, std::uint32
         shared.summary.spaceToFree += figures.spaceToFree;
         if (!group.HasDuplicates())
             return;
-        part.entries.push_back({0, 0, &group});
+        part.entries.push_back(EntryFor(group, 0));
         // A group whose duplicates are all deleted is still listed, with its deleted marks, but adds nothing.
         if (figures.HasDuplicates() && group.category >= 0 && group.category < UsedCategoryCount) {
             CategoryTotals& totals = shared.categories[group.category];
@@ -494,7 +502,7 @@ void CollectPart(const GroupIndex& index, std::uint32_t firstStripe, std::uint32
          start += std::uint64_t{stripeStep} * SlotsPerStripe)
         index.ForEachInSlots(static_cast<std::uint32_t>(start),
                              static_cast<std::uint32_t>(std::min(slots, start + SlotsPerStripe)), collect);
-    SortByName(part.entries.begin(), part.entries.end(), 0);
+    SortByName(part.entries.begin(), part.entries.end(), 0, true);
 }
 
 // The groups of two lists in name order, count of them from the front (`Forward`) or from the back into `out`, which

@@ -478,6 +478,8 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, cores, &index.lockWaitNanoseconds);
         if (inFlight.pacedByIdleCores)
             walk.StartFreely(cores, [&pacing] { return pacing.MayAddWalker(); });
+        if (root.walkersOwnDescriptors)
+            walk.GiveHelpersOwnDescriptorTables();
         const platform::WalkOutcome outcome = walk.Walk(root.path, walkers);
         flushAll();
         // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.

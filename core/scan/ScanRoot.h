@@ -84,6 +84,10 @@ struct ScanRoot {
     // Folders walked at once inside this root (walkers); 0 lets the root's file system decide. Set before the
     // worker starts.
     std::uint32_t foldersInFlight = 0;
+    // The worker thread and its walkers take descriptor tables of their own (platform::UseOwnDescriptorTable),
+    // which makes the walk faster: for a sink that uses no descriptor it did not open on the calling thread (a
+    // sink that wakes an event loop does). Set before the worker starts.
+    bool walkersOwnDescriptors = false;
 
     void SetState(ScanState newState) { state.store(static_cast<std::int32_t>(newState), std::memory_order_release); }
     ScanState GetState() const { return static_cast<ScanState>(state.load(std::memory_order_acquire)); }

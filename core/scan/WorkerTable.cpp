@@ -1,5 +1,6 @@
 #include "scan/WorkerTable.h"
 
+#include "platform/Thread.h"
 #include "scan/RootScanner.h"
 
 #include <chrono>
@@ -24,6 +25,9 @@ void RunWorker(ScanIndex& index, ScanRoot& root) noexcept
     const std::uint64_t rowId = root.rowId;
     // A weak copy: holding the sink itself would keep a closed list alive for the whole walk.
     const std::weak_ptr<RowSink> sink = root.sink;
+    // The thread is the root's first walker and ends with the root.
+    if (root.walkersOwnDescriptors)
+        platform::UseOwnDescriptorTable();
     try {
         root.SetState(ScanState::Started);
         ReportScanState(root);
@@ -101,6 +105,7 @@ bool WorkerTable::StartRootWorker(std::int32_t row, std::string rootPath, std::u
     root.sink = std::move(sink);
     root.filters = filters;
     root.foldersInFlight = foldersInFlight;
+    root.walkersOwnDescriptors = walkersOwnDescriptors;
     root.SetState(ScanState::Initializing);
     issuedRowIds.insert(rowId);
     try {

@@ -36,6 +36,9 @@ public:
     void SetScanFilters(ScanFilters newFilters) { filters = std::move(newFilters); }
     // Folders walked at once inside each root started from now on; 0 lets each root's file system decide.
     void SetFoldersInFlight(std::uint32_t count) { foldersInFlight = count; }
+    // Whether the roots started from now on walk with descriptor tables of their own (ScanRoot::
+    // walkersOwnDescriptors): only for sinks that use no descriptor they did not open on the calling thread.
+    void SetWalkersOwnDescriptors(bool own) { walkersOwnDescriptors = own; }
 
     // Asks every worker that has not ended to stop after its current entry.
     void StopAllWorkers();
@@ -65,4 +68,5 @@ private:
     std::unordered_set<std::uint64_t> issuedRowIds;
     ScanFilters filters;
     std::uint32_t foldersInFlight = 0;
+    bool walkersOwnDescriptors = false;
 };

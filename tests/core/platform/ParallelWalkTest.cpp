@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using platform::DirectoryWalker;
@@ -38,7 +40,9 @@ namespace
 // folder read and status query can be slowed down. Set before a walk starts, read by every walker.
 std::atomic<int> delayMicroseconds{0};
 std::mutex unlistableMutex;
-std::set<int> unlistableFds;
+// By thread as well: walkers with descriptor tables of their own may each hold the same number for another folder
+// (a walker reads only the folders it opened itself).
+std::set<std::pair<std::thread::id, int>> unlistableFds;
 
 std::string_view LastName(std::string_view path)
 {
@@ -71,7 +75,7 @@ int SeamOpenAt(int dirFd, const char* path, int flags)
     const int fd = platform::RealSystemCalls().openAt(dirFd, path, flags);
     if (fd >= 0 && name.starts_with("unlistable")) {
         std::scoped_lock lock(unlistableMutex);
-        unlistableFds.insert(fd);
+        unlistableFds.emplace(std::this_thread::get_id(), fd);
     }
     return fd;
 }
@@ -81,7 +85,7 @@ long SeamReadEntries(int fd, void* buffer, std::size_t length)
     Delay();
     {
         std::scoped_lock lock(unlistableMutex);
-        if (unlistableFds.erase(fd) > 0) {
+        if (unlistableFds.erase({std::this_thread::get_id(), fd}) > 0) {
             errno = EIO;
             return -1;
         }
@@ -191,11 +195,14 @@ WalkRecord SerialWalk(const std::string& root, std::size_t maxOpenFolders = Dire
 }
 
 WalkRecord WalkWith(std::size_t walkers, const std::string& root, platform::OpenFolderBudget* budget = nullptr,
-                    std::size_t maxOpenFolders = DirectoryWalker::DefaultMaxOpenFolders)
+                    std::size_t maxOpenFolders = DirectoryWalker::DefaultMaxOpenFolders, bool helpersOwnTables = false)
 {
     const std::atomic<bool> stop{false};
     auto visitors = MakeVisitors(walkers, stop);
-    const WalkResult result = ParallelWalk(maxOpenFolders, budget).Walk(root, Pointers(visitors)).result;
+    ParallelWalk walk(maxOpenFolders, budget);
+    if (helpersOwnTables)
+        walk.GiveHelpersOwnDescriptorTables();
+    const WalkResult result = walk.Walk(root, Pointers(visitors)).result;
     return Record(result, visitors);
 }
 
@@ -351,6 +358,28 @@ TEST_F(ParallelWalkTest, StaysWithinTheDescriptorBudget)
         EXPECT_LE(budget.MostInUse(), c.capacity);
         EXPECT_EQ(budget.MostInUse() > 4, c.capacity > 4) << "helpers walked beside the first walker";
     }
+}
+
+// Helpers with descriptor tables of their own walk folders relative to descriptors only they hold (the deep tree's
+// folders past PATH_MAX too), and the descriptors the caller holds stay open through the walk and after it, though
+// every helper closed its copies of them.
+TEST_F(ParallelWalkTest, HelpersWithDescriptorTablesOfTheirOwnReachTheSameEntries)
+{
+    MakeTree(TreeKind::All, tree.Root());
+    platform::ScopedSystemCalls scoped(SeamCalls());
+    const WalkRecord serial = SerialWalk(tree.Path());
+    const int kept = ::open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(kept, 3);
+    for (const std::size_t walkers : {std::size_t{2}, std::size_t{8}}) {
+        SCOPED_TRACE(std::to_string(walkers) + " walkers");
+        const WalkRecord parallel = WalkWith(walkers, tree.Path(), nullptr, 8, true);
+        EXPECT_EQ(parallel.result, WalkResult::Completed);
+        EXPECT_EQ(parallel.lines, serial.lines);
+    }
+    struct stat kept_status {};
+    EXPECT_EQ(::fstat(kept, &kept_status), 0);
+    EXPECT_TRUE(S_ISDIR(kept_status.st_mode));
+    ::close(kept);
 }
 
 // Folder reads and status queries slowed down as on a network file system: every walker ends within 100 ms of

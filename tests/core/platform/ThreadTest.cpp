@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +84,44 @@ TEST(ThreadTest, StartsOnAnotherCoreThenMayRunOnAllOfTheCreatorsCores)
         elsewhere = firstCore != creatorCore;
     }
     EXPECT_TRUE(elsewhere);
+}
+
+// A thread with a descriptor table of its own keeps the standard descriptors and no other thread's: a number the
+// creator opened names nothing there, what the thread opens is its own, and closing its copies (when it starts, and
+// when it ends) leaves the creator's descriptors open.
+TEST(ThreadTest, ADescriptorTableOfItsOwnHoldsOnlyTheStandardDescriptorsAndItsOwn)
+{
+    const int creators = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(creators, 3);
+    bool own = false;
+    int creatorsThere = 0;
+    int errorThere = 0;
+    int standardThere = -1;
+    int opened = -1;
+    int openedThere = -1;
+    platform::Thread thread([&] {
+        own = platform::UseOwnDescriptorTable();
+        errno = 0;
+        creatorsThere = ::fcntl(creators, F_GETFD);
+        errorThere = errno;
+        standardThere = ::fcntl(STDERR_FILENO, F_GETFD);
+        opened = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        openedThere = ::fcntl(opened, F_GETFD);
+    });
+    thread.join();
+    if (!own) {
+        ::close(creators);
+        GTEST_SKIP() << "no descriptor table of its own to be had here";
+    }
+    EXPECT_EQ(creatorsThere, -1);
+    EXPECT_EQ(errorThere, EBADF);
+    EXPECT_NE(standardThere, -1);
+    EXPECT_GE(opened, 3);
+    EXPECT_NE(openedThere, -1);
+    struct stat status {};
+    EXPECT_EQ(::fstat(creators, &status), 0) << "the creator's descriptor outlives the thread's copy";
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    ::close(creators);
 }
 
 } // namespace
