@@ -18,11 +18,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -31,31 +29,15 @@ namespace {
 // roots' own counters instead.
 class TerminalRowSink : public RowSink {
 public:
+    explicit TerminalRowSink(ScanInterrupt& interrupt) : interrupt(interrupt) {}
+
     bool UpdateRow(std::uint64_t, std::int32_t, std::uint64_t, std::uint64_t) override { return true; }
 
-    void WorkerEnded(std::uint64_t) override
-    {
-        {
-            std::scoped_lock lock(mutex);
-            ++endedCount;
-        }
-        ended.notify_all();
-    }
-
-    // Returns once a worker has ended since the last call, or after `timeout`: the wait for the scan wakes as soon
-    // as the last worker is done, not at its next nap's end.
-    void WaitForAnEnd(std::chrono::milliseconds timeout)
-    {
-        std::unique_lock lock(mutex);
-        ended.wait_for(lock, timeout, [this] { return endedCount != seenCount; });
-        seenCount = endedCount;
-    }
+    // The end of a worker wakes the scan's wait at once.
+    void WorkerEnded(std::uint64_t) override { interrupt.Wake(); }
 
 private:
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::uint64_t endedCount = 0;
-    std::uint64_t seenCount = 0;
+    ScanInterrupt& interrupt;
 };
 
 class LiveRows {
@@ -277,13 +259,49 @@ RootPaths ResolveRootPaths(const std::string& typed)
     return paths;
 }
 
+ScanInterrupt::ScanInterrupt()
+{
+    ::sem_init(&wake, 0, 0);
+}
+
+ScanInterrupt::~ScanInterrupt()
+{
+    ::sem_destroy(&wake);
+}
+
+void ScanInterrupt::Raise() noexcept
+{
+    raised.store(true);
+    ::sem_post(&wake);
+}
+
+void ScanInterrupt::Wake() noexcept
+{
+    ::sem_post(&wake);
+}
+
+void ScanInterrupt::Wait(std::chrono::milliseconds timeout)
+{
+    timespec deadline{};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const auto count = timeout.count();
+    deadline.tv_sec += static_cast<time_t>(count / 1000);
+    deadline.tv_nsec += static_cast<long>(count % 1000) * 1'000'000;
+    if (deadline.tv_nsec >= 1'000'000'000) {
+        deadline.tv_nsec -= 1'000'000'000;
+        ++deadline.tv_sec;
+    }
+    // A signal handled meanwhile (EINTR) ends the wait early, which is what the caller wants anyway.
+    ::sem_clockwait(&wake, CLOCK_MONOTONIC, &deadline);
+}
+
 int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FILE* out, std::FILE* err,
-                   const std::atomic<bool>& interrupted)
+                   ScanInterrupt& interrupt)
 {
     ClearIndex(index);
     AssignCategoryNames(index.categories);
 
-    const auto sink = std::make_shared<TerminalRowSink>();
+    const auto sink = std::make_shared<TerminalRowSink>(interrupt);
     WorkerTable table(index);
     table.SetScanFilters(options.filters);
     table.SetFoldersInFlight(options.foldersInFlight);
@@ -314,21 +332,22 @@ int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FIL
     for (const RootPaths& paths : started)
         shownPaths.push_back(paths.shown);
     LiveRows rows(err, table, shownPaths);
+    constexpr auto DrawEvery = std::chrono::milliseconds(100);
     auto lastDraw = std::chrono::steady_clock::now();
     bool stopSent = false;
     table.WaitForAllWorkers([&] {
-        if (interrupted.load() && !stopSent) {
+        if (interrupt.Raised() && !stopSent) {
             table.StopAllWorkers();
             stopSent = true;
         }
         const auto now = std::chrono::steady_clock::now();
-        if (options.liveRows && now - lastDraw >= std::chrono::milliseconds(100)) {
+        if (options.liveRows && now - lastDraw >= DrawEvery) {
             rows.Draw();
             lastDraw = now;
         }
-        // The end of a worker wakes the wait at once. An interrupt cannot (its handler may only set a flag), so
-        // the wait stays short: a stop that comes later than the walkers' last entry no longer stops them.
-        sink->WaitForAnEnd(std::chrono::milliseconds(2));
+        // The end of a worker and an interrupt both wake the wait; the timeout is only the next drawing of the
+        // rows (or a last resort, should a wake-up be lost).
+        interrupt.Wait(options.liveRows ? DrawEvery : std::chrono::milliseconds(1000));
         return true;
     });
     if (options.liveRows)

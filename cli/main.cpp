@@ -15,12 +15,13 @@
 
 namespace {
 
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+ScanInterrupt interrupt;
 
 void OnInterrupt(int)
 {
-    interrupted.store(true);
+    const int savedErrno = errno;
+    interrupt.Raise();
+    errno = savedErrno;
 }
 
 int Usage(std::FILE* stream, int status)
@@ -163,7 +164,7 @@ int main(int argc, char** argv)
     // A heap object, since the category table is too big for the stack. Never freed: tearing down the index of a
     // million files would only add time after the report is out (5 ms for 200,000), and the process ends here.
     auto* index = new ScanIndex();
-    const int status = RunScanCommand(options, *index, stdout, stderr, interrupted);
+    const int status = RunScanCommand(options, *index, stdout, stderr, interrupt);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
