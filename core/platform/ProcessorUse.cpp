@@ -81,4 +81,14 @@ bool WalkerPacing::MayAddWalker()
     return true;
 }
 
+bool CorePlaces::TryTake()
+{
+    std::uint32_t now = taken.load(std::memory_order_relaxed);
+    while (now < cores) {
+        if (taken.compare_exchange_weak(now, now + 1, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus.h"
 #include "platform/FileTime.h"
+#include "platform/ProcessorUse.h"
 #include "scan/CategoryTable.h"
 
 #include <atomic>
@@ -477,6 +478,8 @@ struct ScanIndex {
     // Nanoseconds scan workers have slept waiting for `mutex`, added up over all of them: time in which a core
     // idled only because the index was busy, which more walkers would not put to use (see WalkerPacing).
     std::atomic<std::int64_t> lockWaitNanoseconds{0};
+    // The cores shared by the walkers of the roots scanned into this index (see platform::CorePlaces).
+    platform::CorePlaces walkerPlaces;
 };
 
 // The group named `name` when it is in the index and belongs to `category`; nullptr for an empty name, a category

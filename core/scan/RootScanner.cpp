@@ -397,6 +397,39 @@ private:
     }
 };
 
+// A root's share of its index's walker places: the first walker's from the start of the walk, and one for each
+// helper started on a free place, all given back when the walk is over (or the scan failed).
+class RootPlaces
+{
+public:
+    explicit RootPlaces(platform::CorePlaces& places) : places(places) { places.Enter(); }
+    ~RootPlaces() { Leave(); }
+    RootPlaces(const RootPlaces&) = delete;
+    RootPlaces& operator=(const RootPlaces&) = delete;
+
+    // Asked under the walk's lock, so by one walker at a time.
+    bool TryTake()
+    {
+        if (!places.TryTake())
+            return false;
+        ++helpers;
+        return true;
+    }
+
+    void Leave()
+    {
+        if (left)
+            return;
+        left = true;
+        places.Leave(1 + helpers);
+    }
+
+private:
+    platform::CorePlaces& places;
+    std::uint32_t helpers = 0;
+    bool left = false;
+};
+
 } // namespace
 
 FoldersInFlight FoldersInFlightFor(const ScanRoot& root, std::uint64_t device)
@@ -473,14 +506,16 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
             visitors.push_back(std::make_unique<RootScanVisitor>(shared));
             walkers.push_back(visitors.back().get());
         }
+        platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, platform::UsableCores(),
+                                      &index.lockWaitNanoseconds);
+        RootPlaces places(index.walkerPlaces);
         platform::ParallelWalk walk;
-        const unsigned cores = platform::UsableCores();
-        platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, cores, &index.lockWaitNanoseconds);
         if (inFlight.pacedByIdleCores)
-            walk.StartFreely(cores, [&pacing] { return pacing.MayAddWalker(); });
+            walk.StartFreely(1, [&pacing, &places] { return places.TryTake() || pacing.MayAddWalker(); });
         if (root.walkersOwnDescriptors)
             walk.GiveHelpersOwnDescriptorTables();
         const platform::WalkOutcome outcome = walk.Walk(root.path, walkers);
+        places.Leave();
         flushAll();
         // Walkers meet folders in no fixed order; sorted, the lists read the same whatever the number of walkers.
         std::sort(root.unreadableFolders.begin(), root.unreadableFolders.end());

@@ -13,7 +13,8 @@ constexpr std::int32_t MaxScanRows = 2048;
 // Walkers per root on a local disk, at most. One per core keeps the processor busy on a warm cache, where each
 // walker more only adds switching and contention (two roots of 100,000 files: 8 walkers each took 1.20 times
 // the time of two finds, 2 each 1.12); a disk serves several requests at once on a cold cache, where eight took
-// 0.48 of find's time against 0.55 with four. So the walkers beyond one per core start only while a core idles.
+// 0.48 of find's time against 0.55 with four. So the walkers beyond one per core (shared by the roots of the
+// index, CorePlaces) start only while a core idles.
 constexpr std::uint32_t DefaultFoldersInFlight = 8;
 // Walkers per root on a network file system, where each listing and status query waits for a round trip.
 constexpr std::uint32_t NetworkFoldersInFlight = 32;
@@ -21,7 +22,8 @@ constexpr std::uint32_t MaxFoldersInFlight = 32;
 
 struct FoldersInFlight {
     std::uint32_t walkers = 1;
-    // The walkers beyond one per core start only while a core of the processor idles (a local disk's default);
+    // The walkers beyond one per core of those shared by the index's roots start only while a core of the
+    // processor idles (a local disk's default);
     // otherwise each starts as soon as there is a folder for it.
     bool pacedByIdleCores = false;
 };

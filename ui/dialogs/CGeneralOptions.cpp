@@ -109,7 +109,8 @@ CGeneralOptions::CGeneralOptions(QWidget* parent)
     foldersInFlightSpin->setToolTip(
         tr("How many folders of each drive or folder are read at the same time. Network shares scan faster with "
            "more, because every read waits on the network. Automatic reads %1 at once on network file systems "
-           "(NFS, SMB, SSHFS), and on local disks one per processor core, up to %2 while the disk is read.")
+           "(NFS, SMB, SSHFS), and on local disks one per processor core, shared by the drives and folders "
+           "scanned at the same time, and up to %2 each while the disk is read.")
             .arg(NetworkFoldersInFlight)
             .arg(DefaultFoldersInFlight));
     speedForm->addRow(tr("Folders read at once per drive or folder:"), foldersInFlightSpin);

@@ -454,6 +454,39 @@ TEST_F(ParallelWalkTest, WalkersBeyondTheFreeOnesStartOnlyWhenThePacingAllows)
     delayMicroseconds = 0;
 }
 
+// Walks running at once share one place per core: each walk's first walker holds one whatever the count, a helper
+// gets one only while one is free, and the places a walk gives back go to the others.
+TEST(CorePlacesTest, HelpersTakeFreePlacesOnlyAndFindThoseOfEndedWalks)
+{
+    platform::CorePlaces places(2);
+    places.Enter(); // root A
+    EXPECT_TRUE(places.TryTake()) << "one root on two cores: a helper";
+    EXPECT_FALSE(places.TryTake());
+    places.Enter(); // root B walks with its first walker, over the count
+    EXPECT_EQ(places.Taken(), 3u);
+    EXPECT_FALSE(places.TryTake());
+    places.Leave(2); // root A and its helper are done
+    EXPECT_TRUE(places.TryTake()) << "root B gets A's place";
+    EXPECT_FALSE(places.TryTake());
+    places.Leave(2);
+    EXPECT_EQ(places.Taken(), 0u);
+
+    // Many walks asking at once never get more helpers than there are free places.
+    platform::CorePlaces shared(4);
+    shared.Enter();
+    std::atomic<int> granted{0};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 8; ++i)
+        askers.emplace_back([&] {
+            for (int k = 0; k < 100; ++k)
+                granted += shared.TryTake() ? 1 : 0;
+        });
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_EQ(granted.load(), 3);
+    EXPECT_EQ(shared.Taken(), 4u);
+}
+
 // A process that sleeps leaves every core idle: the pacing allows a walker for every two idle stretches in a row,
 // and not before a stretch has ended.
 TEST(WalkerPacingTest, AllowsOneWalkerForEveryTwoStretchesWhileTheCoresIdle)

@@ -213,6 +213,7 @@ TEST_P(ParallelRootScanTest, BuildsTheIndexOfASerialScan)
     ASSERT_EQ(paths.size(), 40u * 3u + 1u);
     EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
     EXPECT_EQ(MemberPath(index, *tie, GroupMember::ForFolder(tie->originalFolderId)), paths.front());
+    EXPECT_EQ(index.walkerPlaces.Taken(), 0u);
 }
 
 // A stop reaches every walker: the root ends FORCED STOP, its last row says so with every file the walkers counted
@@ -260,9 +261,11 @@ TEST_P(ParallelRootScanTest, RootsSideBySideLeaveEveryGroupInPathOrder)
         members += paths.size();
     });
     EXPECT_EQ(members, 4u * 20u); // no filters here: node_modules is scanned too
+    EXPECT_EQ(index.walkerPlaces.Taken(), 0u) << "every root gave its places back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Walkers, ParallelRootScanTest, ::testing::Values(1u, 2u, 8u, 32u));
+// 0: the local disk's default, walkers paced and sharing the index's places for cores.
+INSTANTIATE_TEST_SUITE_P(Walkers, ParallelRootScanTest, ::testing::Values(0u, 1u, 2u, 8u, 32u));
 
 TEST(FoldersInFlight, ASetCountWinsAndIsCapped)
 {
