@@ -141,8 +141,10 @@ void PrefetchAhead(const std::vector<const DuplicateGroup*>& groups, std::size_t
 
 // Writes the groups' part of a report: `putGroup(Output&, group)` formats one group. A report of a million files
 // spends most of its time formatting paths after the scan, when the walkers' cores are free, so batches of groups
-// are formatted on one thread per core (at most four) and written in their order, a few batches ahead at most.
-// `parallel` is false when putGroup must stay on this thread.
+// are formatted on every core (at most four) and written in their order, a few batches ahead at most. The writing
+// thread formats batches too whenever the next one to write is not ready: as a third thread that only waited and
+// wrote, it woke for every batch and took a core from a formatter each time. `parallel` is false when putGroup
+// must stay on this thread.
 template <class PutGroup>
 void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, const FolderRegistry& folders,
                bool parallel, PutGroup putGroup)
@@ -167,74 +169,91 @@ void PutGroups(Output& out, const std::vector<const DuplicateGroup*>& groups, co
     std::size_t nextBatch = 0;
     std::size_t written = 0;
     std::exception_ptr failure;
+    // Takes the next batch to format, with its slot's memory, when there is one within the window.
+    const auto takeBatch = [&](std::size_t& batch, std::string& reused) {
+        if (failure || nextBatch >= batches || nextBatch >= written + window)
+            return false;
+        batch = nextBatch++;
+        reused.swap(texts[batch % window]);
+        return true;
+    };
+    // Formats a batch with the lock released, and hands its text back under the lock.
+    const auto formatBatch = [&](std::unique_lock<std::mutex>& lock, std::size_t batch, std::string reused) {
+        lock.unlock();
+        Output text(nullptr, std::move(reused));
+        const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
+        for (std::size_t i = batch * BatchSize; i < end; ++i) {
+            PrefetchAhead(groups, i, folders);
+            putGroup(text, groups[i]);
+        }
+        std::string formatted = text.Take();
+        lock.lock();
+        texts[batch % window] = std::move(formatted);
+        readyBatch[batch % window] = batch;
+    };
+    const auto fail = [&] {
+        {
+            std::scoped_lock lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+        changed.notify_all();
+    };
     const auto formatBatches = [&] {
         try {
+            std::unique_lock lock(mutex);
             for (;;) {
                 std::size_t batch = 0;
                 std::string reused;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
-                    if (failure || nextBatch >= batches)
-                        return;
-                    batch = nextBatch++;
-                    reused.swap(texts[batch % window]);
-                }
-                Output text(nullptr, std::move(reused));
-                const std::size_t end = std::min(groups.size(), (batch + 1) * BatchSize);
-                for (std::size_t i = batch * BatchSize; i < end; ++i) {
-                    PrefetchAhead(groups, i, folders);
-                    putGroup(text, groups[i]);
-                }
-                {
-                    std::scoped_lock lock(mutex);
-                    texts[batch % window] = text.Take();
-                    readyBatch[batch % window] = batch;
-                }
+                changed.wait(lock, [&] { return failure || nextBatch >= batches || nextBatch < written + window; });
+                if (!takeBatch(batch, reused))
+                    return;
+                formatBatch(lock, batch, std::move(reused));
+                // The writer may wait for just this batch.
                 changed.notify_all();
             }
         } catch (...) {
-            {
-                std::scoped_lock lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            changed.notify_all();
+            fail();
         }
     };
     std::vector<platform::Thread> formatters;
     try {
-        // This thread only writes, so it waits at once: the last formatter starts on its core.
-        for (std::size_t t = 0; t < threads; ++t)
-            formatters.emplace_back(formatBatches, t + 1 < threads ? platform::Thread::Start::OnAnotherCore
-                                                                   : platform::Thread::Start::OnCallersCore);
+        for (std::size_t t = 1; t < threads; ++t)
+            formatters.emplace_back(formatBatches);
     } catch (...) {
-        // Fewer threads than wished: those that started do the work.
-        if (formatters.empty())
-            throw;
+        // Fewer threads than wished: this one formats the rest.
     }
     // A batch's text goes back to its slot once written, so the next batch of that slot formats into the same
     // memory: a fresh buffer per batch grew past the allocator's bound for system blocks and was faulted in anew
     // every time (half of a report's page faults).
-    while (written < batches) {
-        const std::size_t slot = written % window;
-        std::string text;
-        {
-            std::unique_lock lock(mutex);
+    try {
+        std::unique_lock lock(mutex);
+        while (written < batches && !failure) {
+            const std::size_t slot = written % window;
+            if (readyBatch[slot] == written) {
+                std::string text;
+                text.swap(texts[slot]);
+                readyBatch[slot] = NotReady;
+                lock.unlock();
+                out.PutBlock(text);
+                text.clear();
+                lock.lock();
+                texts[slot].swap(text);
+                ++written;
+                // A formatter may wait for room in the window.
+                changed.notify_all();
+                continue;
+            }
+            std::size_t batch = 0;
+            std::string reused;
+            if (takeBatch(batch, reused)) {
+                formatBatch(lock, batch, std::move(reused));
+                continue;
+            }
             changed.wait(lock, [&] { return failure || readyBatch[slot] == written; });
-            if (failure)
-                break;
-            text.swap(texts[slot]);
-            readyBatch[slot] = NotReady;
         }
-        out.PutBlock(text);
-        text.clear();
-        {
-            std::scoped_lock lock(mutex);
-            texts[slot].swap(text);
-            ++written;
-        }
-        changed.notify_all();
+    } catch (...) {
+        fail();
     }
     for (platform::Thread& formatter : formatters)
         formatter.join();
