@@ -222,7 +222,7 @@ constexpr char EmptyName[] = "";
 
 void GroupIndex::ChunkDeleter::operator()(DuplicateGroup* chunk) const
 {
-    std::allocator<DuplicateGroup>().deallocate(chunk, GroupsPerChunk);
+    platform::FreeLargePageBlock(chunk);
 }
 
 GroupIndex::GroupIndex() = default;
@@ -348,12 +348,18 @@ DuplicateGroup& GroupIndex::FindOrCreate(std::string_view name, std::uint32_t ha
 
     if (slotCount == Tombstone - 1)
         throw std::length_error("GroupIndex is full");
+    // A group keeps its name's length in 32 bits (PackedName).
+    if (name.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("GroupIndex: name too long");
     if ((usedBuckets + 1) * 4 > buckets.size() * 3)
         GrowTable();
 
     const std::uint32_t slot = slotCount;
-    if (slot / GroupsPerChunk == chunks.size())
-        chunks.emplace_back(std::allocator<DuplicateGroup>().allocate(GroupsPerChunk));
+    if (slot / GroupsPerChunk == chunks.size()) {
+        std::unique_ptr<DuplicateGroup[], ChunkDeleter> chunk(
+            static_cast<DuplicateGroup*>(platform::AllocateLargePageBlock()));
+        chunks.push_back(std::move(chunk));
+    }
     const std::string_view storedName = StoreName(name);
     DuplicateGroup* group = std::construct_at(&chunks[slot / GroupsPerChunk][slot % GroupsPerChunk]);
     ++slotCount;
@@ -542,7 +548,7 @@ std::pair<std::size_t, std::size_t> GroupIndex::SortedPart(std::int32_t part) co
 
 std::size_t GroupIndex::MemoryUsage() const
 {
-    std::size_t bytes = chunks.size() * GroupsPerChunk * sizeof(DuplicateGroup);
+    std::size_t bytes = chunks.size() * platform::LargePageBlockSize;
     bytes += buckets.capacity() * sizeof(Bucket);
     bytes += nameBlocks.size() * NameBlockSize;
     bytes += (sortedSlots.capacity() + (categoryStarts.empty() ? 0 : categoryStarts.back())) * sizeof(std::uint32_t);

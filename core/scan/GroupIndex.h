@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus.h"
 #include "platform/FileTime.h"
+#include "platform/LargePages.h"
 #include "platform/ProcessorUse.h"
 #include "scan/CategoryTable.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -120,18 +122,44 @@ struct __attribute__((packed, aligned(4))) PackedInstant {
 };
 static_assert(sizeof(PackedInstant) == 12);
 
+// A group's name in 12 bytes instead of the 16 of a std::string_view: the address of its bytes and a 32-bit
+// length (the index refuses longer names; a file name has at most 255 bytes on Linux). Reads as a string_view.
+class __attribute__((packed, aligned(4))) PackedName
+{
+public:
+    PackedName() = default;
+    PackedName(std::string_view name) : bytes(name.data()), length(static_cast<std::uint32_t>(name.size())) {}
+
+    operator std::string_view() const { return {bytes, length}; }
+    std::string_view View() const { return {bytes, length}; }
+    const char* data() const { return bytes; }
+    std::size_t size() const { return length; }
+    bool empty() const { return length == 0; }
+
+    friend bool operator==(const PackedName& a, const PackedName& b) { return a.View() == b.View(); }
+    friend bool operator==(const PackedName& a, std::string_view b) { return a.View() == b; }
+    friend auto operator<=>(const PackedName& a, const PackedName& b) { return a.View() <=> b.View(); }
+    friend auto operator<=>(const PackedName& a, std::string_view b) { return a.View() <=> b; }
+    friend std::ostream& operator<<(std::ostream& out, const PackedName& name) { return out << name.View(); }
+
+private:
+    const char* bytes = nullptr;
+    std::uint32_t length = 0;
+};
+static_assert(sizeof(PackedName) == 12);
+
 // All files of one name. The three texts of the original are made from its stored times on demand, in the local
 // time of the moment they are shown, so a group carries no text of its own.
 struct DuplicateGroup {
     // A scan of a million files keeps about 750,000 of these, so the fields are laid out without holes and the
-    // small ones share words: 104 bytes a group.
+    // small ones share words: 96 bytes a group.
     std::uint64_t totalSize = 0;
     std::uint64_t originalSize = 0;
     // Bytes of the members marked deleted, as the deletion measured them (members do not keep their sizes).
     std::uint64_t deletedSize = 0;
     platform::FileTime originalAccessed = 0;
     platform::FileTime originalModified = 0;
-    std::string_view key;          // the file name; its bytes belong to the index and stay put until Clear
+    PackedName key;                // the file name; its bytes belong to the index and stay put until Clear
     PackedInstant originalCreated; // set to the current time plus one year on creation
     MemberList members;
     // Folder ids fit in 24 bits (MaxFolderId), categories in 8 (CategoryTableSize).
@@ -141,7 +169,8 @@ struct DuplicateGroup {
     bool originalElected : 1 = false;
     // The original is a symbolic link: no regular file of the name has been found (yet).
     bool originalIsLink : 1 = false;
-    std::int32_t originalChecked = 0;
+    // Checked members that are the original: 0 or 1, since two members of one path cannot be scanned.
+    std::int32_t originalChecked : 6 = 0;
     std::int32_t checkedCount = 0;
     std::int32_t originalIndex = -1;
     std::int32_t deletedCount = 0;
@@ -153,7 +182,7 @@ struct DuplicateGroup {
 
     bool HasDuplicates() const { return members.size() >= 2; }
 };
-static_assert(sizeof(DuplicateGroup) == 104);
+static_assert(sizeof(DuplicateGroup) == 96);
 
 // Bytes offset..offset+7 of a name, big-endian and zero-padded: comparing two of them orders the names by those
 // bytes without reading the names again, so sorts of names compare these first and the names only where they tie.
@@ -342,7 +371,8 @@ public:
     std::size_t MemoryUsage() const;
 
 private:
-    static constexpr std::size_t GroupsPerChunk = 4096;
+    // Groups are kept in chunks of one large-page block each (platform::LargePages.h).
+    static constexpr std::size_t GroupsPerChunk = platform::LargePageBlockSize / sizeof(DuplicateGroup);
     // From this many groups a walk over all of them is cut in two halves done side by side, and from
     // ParallelSortFrom a sort: starting a thread costs about what sorting a thousand entries does.
     static constexpr std::size_t ParallelFrom = 50'000;

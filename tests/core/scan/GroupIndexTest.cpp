@@ -133,6 +133,41 @@ TEST(GroupIndex, ReleasedLookupIsBuiltAgainByTheNextLookup)
     EXPECT_EQ(&groups.FindOrCreate("fresh"), groups.Find("fresh"));
 }
 
+// Groups live in blocks of some twenty thousand; across the blocks' edges every group keeps its address, its name
+// and what was written to it, every walk meets each once, and the blocks go back on Clear.
+TEST(GroupIndex, GroupsStayPutAcrossTheirBlocks)
+{
+    GroupIndex groups;
+    constexpr int Count = 50'000;
+    std::vector<DuplicateGroup*> made;
+    for (int i = 0; i < Count; ++i) {
+        DuplicateGroup& group = groups.FindOrCreate("g" + std::to_string(i));
+        group.totalSize = static_cast<std::uint64_t>(i);
+        group.members.push_back(GroupMember::ForFolder(i % 1000 + 1));
+        made.push_back(&group);
+    }
+    for (int i = 0; i < Count; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        ASSERT_EQ(groups.Find(name), made[static_cast<std::size_t>(i)]) << name;
+        EXPECT_EQ(made[static_cast<std::size_t>(i)]->key, name);
+        EXPECT_EQ(made[static_cast<std::size_t>(i)]->totalSize, static_cast<std::uint64_t>(i));
+        EXPECT_EQ(made[static_cast<std::size_t>(i)]->members[0].FolderId(), i % 1000 + 1);
+    }
+    std::size_t visited = 0;
+    std::string previous;
+    groups.ForEachInKeyOrder([&](DuplicateGroup& group) {
+        EXPECT_LT(previous, std::string_view(group.key));
+        previous = std::string(group.key);
+        ++visited;
+    });
+    EXPECT_EQ(visited, static_cast<std::size_t>(Count));
+    EXPECT_GT(groups.MemoryUsage(), static_cast<std::size_t>(Count) * sizeof(DuplicateGroup));
+    groups.Clear();
+    EXPECT_EQ(groups.size(), 0u);
+    EXPECT_EQ(groups.Find("g1"), nullptr);
+    EXPECT_EQ(groups.FindOrCreate("again").key, "again");
+}
+
 // Short lists share storage blocks across threads (two indexes filled side by side); each list keeps its own
 // members, and everything freed can be taken again.
 TEST(MemberList, ShortListsOnSeveralThreadsKeepTheirMembers)

@@ -250,7 +250,8 @@ TEST_F(WorkerTableTest, RootsOnSeveralThreadsAddWholeBatchesToOneIndex)
     std::size_t checked = 0;
     index.groups.ForEach([&](const DuplicateGroup& group) {
         ASSERT_EQ(group.members.size(), static_cast<std::size_t>(Roots)) << group.key;
-        const std::string folderPart = "/d" + std::string(group.key.substr(1, group.key.find('-') - 1)) + "/";
+        const std::string_view key = group.key;
+        const std::string folderPart = "/d" + std::string(key.substr(1, key.find('-') - 1)) + "/";
         std::unordered_set<std::string> paths;
         for (const GroupMember member : group.members) {
             const auto path = MemberPath(index, group, member);
