@@ -453,12 +453,13 @@ void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::
     std::sort(first, last, PrefixBefore);
     for (auto run = first; run != last;) {
         auto runEnd = run + 1;
-        bool longer = run->group->key.size() > offset + 16;
-        while (runEnd != last && SamePrefix(*runEnd, *run)) {
-            longer = longer || runEnd->group->key.size() > offset + 16;
+        while (runEnd != last && SamePrefix(*runEnd, *run))
             ++runEnd;
-        }
+        // Only a run of equal prefixes reads its groups again: for every entry that was a wait on memory.
         if (runEnd - run > 1) {
+            const bool longer = std::any_of(run, runEnd, [offset](const SortEntry& entry) {
+                return entry.group->key.size() > offset + 16;
+            });
             const std::uint64_t high = run->high;
             const std::uint64_t low = run->low;
             // Names that end here (or hold zero bytes, which the padding cannot tell from an end) and very long

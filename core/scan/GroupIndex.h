@@ -6,6 +6,7 @@
 #include "platform/ProcessorUse.h"
 #include "scan/CategoryTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -272,7 +273,17 @@ public:
     std::uint32_t SlotCount() const { return slotCount; }
     template <class F> void ForEachInSlots(std::uint32_t begin, std::uint32_t end, F&& f) const
     {
-        for (std::uint32_t slot = begin; slot < end && slot < slotCount; ++slot) {
+        // The records are read in slot order, but the processor's own prefetching stops at every 4 KiB: asking for
+        // records a dozen slots ahead, and for the names of those half as far ahead (stored in slot order too),
+        // kept the report's pass over 150,000 groups from waiting on every page of them.
+        constexpr std::uint32_t RecordsAhead = 12;
+        constexpr std::uint32_t NamesAhead = 6;
+        const std::uint32_t stop = std::min(end, slotCount);
+        for (std::uint32_t slot = begin; slot < stop; ++slot) {
+            if (slot + RecordsAhead < stop)
+                PrefetchGroup(slot + RecordsAhead);
+            if (slot + NamesAhead < stop)
+                __builtin_prefetch(GroupAt(slot + NamesAhead).key.data());
             const DuplicateGroup& group = GroupAt(slot);
             if (group.key.data() != nullptr)
                 f(group);
