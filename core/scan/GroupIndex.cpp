@@ -240,7 +240,7 @@ void GroupIndex::Clear()
     std::vector<std::unique_ptr<DuplicateGroup[], ChunkDeleter>>().swap(chunks);
     slotCount = 0;
     liveCount = 0;
-    std::vector<Bucket>().swap(buckets);
+    BucketTable().swap(buckets);
     usedBuckets = 0;
     std::vector<std::unique_ptr<char[]>>().swap(nameBlocks);
     std::vector<std::unique_ptr<char[]>>().swap(largeNames);
@@ -255,7 +255,7 @@ void GroupIndex::Clear()
 
 void GroupIndex::ReleaseLookup()
 {
-    std::vector<Bucket>().swap(buckets);
+    BucketTable().swap(buckets);
     usedBuckets = 0;
 }
 
@@ -297,7 +297,7 @@ void GroupIndex::GrowTable() const
     std::size_t capacity = 16;
     while (capacity < (liveCount + 1) * 2)
         capacity *= 2;
-    std::vector<Bucket> old;
+    BucketTable old;
     old.swap(buckets);
     buckets.assign(capacity, Bucket{});
     const std::size_t mask = capacity - 1;

@@ -437,7 +437,9 @@ private:
     };
     static constexpr std::uint32_t Tombstone = 0xFFFFFFFFu;
     // Empty while there are groups: released, to be rebuilt by the next lookup.
-    mutable std::vector<Bucket> buckets;
+    // Looked up at random by every file a scan finds: from 2 MiB on, on large pages (platform/LargePages.h).
+    using BucketTable = std::vector<Bucket, platform::LargePageAllocator<Bucket>>;
+    mutable BucketTable buckets;
     mutable std::size_t usedBuckets = 0; // live entries and tombstones
 
     std::vector<std::unique_ptr<char[]>> nameBlocks;

@@ -31,4 +31,29 @@ TEST(LargePagesTest, BlocksAreAlignedZeroFilledAndApart)
     platform::FreeLargePageBlock(nullptr);
 }
 
+// Arrays of a multiple of the block size come from large pages, aligned; any other size from the heap. Either way
+// a vector of them behaves as any other.
+TEST(LargePagesTest, TheAllocatorTakesLargePagesForWholeBlocksOnly)
+{
+    using Allocator = platform::LargePageAllocator<std::uint64_t>;
+    const std::size_t perBlock = platform::LargePageBlockSize / sizeof(std::uint64_t);
+    EXPECT_FALSE(Allocator::OnLargePages(16));
+    EXPECT_FALSE(Allocator::OnLargePages(perBlock / 2));
+    EXPECT_FALSE(Allocator::OnLargePages(perBlock + 1));
+    EXPECT_TRUE(Allocator::OnLargePages(perBlock));
+    EXPECT_TRUE(Allocator::OnLargePages(4 * perBlock));
+    for (const std::size_t count : {std::size_t{1000}, perBlock, 4 * perBlock}) {
+        std::vector<std::uint64_t, Allocator> table(count, 7);
+        EXPECT_EQ(table.size(), count);
+        if (Allocator::OnLargePages(count)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.data()) % platform::LargePageBlockSize, 0u);
+        }
+        table.back() = 9;
+        std::vector<std::uint64_t, Allocator> moved;
+        moved.swap(table);
+        EXPECT_EQ(moved.front(), 7u);
+        EXPECT_EQ(moved.back(), 9u);
+    }
+}
+
 } // namespace
