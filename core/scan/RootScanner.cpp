@@ -398,11 +398,17 @@ private:
 };
 
 // A root's share of its index's walker places: the first walker's from the start of the walk, and one for each
-// helper started on a free place, all given back when the walk is over (or the scan failed).
+// helper started on a free place, all given back when the walk is over (or the scan failed). Only roots whose
+// walkers are paced take part (`takesPart`): the walkers of a network file system, or a count the user set, start
+// regardless, and mostly wait on the server rather than use a core.
 class RootPlaces
 {
 public:
-    explicit RootPlaces(platform::CorePlaces& places) : places(places) { places.Enter(); }
+    RootPlaces(platform::CorePlaces& places, bool takesPart) : places(places), left(!takesPart)
+    {
+        if (takesPart)
+            places.Enter();
+    }
     ~RootPlaces() { Leave(); }
     RootPlaces(const RootPlaces&) = delete;
     RootPlaces& operator=(const RootPlaces&) = delete;
@@ -508,7 +514,7 @@ void RunRootScan(ScanIndex& index, ScanRoot& root)
         }
         platform::WalkerPacing pacing(platform::WalkerPacing::DefaultWindow, platform::UsableCores(),
                                       &index.lockWaitNanoseconds);
-        RootPlaces places(index.walkerPlaces);
+        RootPlaces places(index.walkerPlaces, inFlight.pacedByIdleCores);
         platform::ParallelWalk walk;
         if (inFlight.pacedByIdleCores)
             walk.StartFreely(1, [&pacing, &places] { return places.TryTake() || pacing.MayAddWalker(); });
