@@ -305,8 +305,8 @@ int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FIL
     WorkerTable table(index);
     table.SetScanFilters(options.filters);
     table.SetFoldersInFlight(options.foldersInFlight);
-    // The terminal's rows are drawn by this thread; the walkers only leave their counts and wake it by a condition
-    // variable, so they need no descriptor of this thread's.
+    // The terminal's rows are drawn by this thread; the walkers only leave their counts and wake it through the
+    // interrupt's semaphore, so they need no descriptor of this thread's.
     table.SetWalkersOwnDescriptors(true);
     std::vector<RootFolder> roots;
     for (const std::string& typed : options.roots)

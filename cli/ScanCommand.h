@@ -55,8 +55,9 @@ struct ScanCommandOptions {
 // Scans every root at once on a worker each, into the process-wide index, and prints the report. A root that is
 // the folder of an earlier root, or lies inside a root whose walk reaches it, is not scanned, lest its files be
 // listed as duplicates of themselves; a line on `err` says so, and the report lists only the roots scanned.
-// Once `interrupt` is raised, every worker is asked to stop and the results found so far are still printed. Returns 0 when every root scanned COMPLETED, 1 otherwise, and
-// ReportNotWrittenStatus when the report could not be written whole (a message then goes to `err`).
+// Once `interrupt` is raised, every worker is asked to stop and the results found so far are still printed.
+// Returns 0 when every root scanned COMPLETED, 1 otherwise, and ReportNotWrittenStatus when the report could not
+// be written whole (a message then goes to `err`).
 // `index` must be fresh; the caller owns it, so that a process that ends right after the report can leave it
 // unfreed instead of spending time on a million groups nobody reads again.
 int RunScanCommand(const ScanCommandOptions& options, ScanIndex& index, std::FILE* out, std::FILE* err,

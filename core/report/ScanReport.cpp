@@ -432,17 +432,17 @@ bool SamePrefix(const SortEntry& a, const SortEntry& b)
     return a.high == b.high && a.low == b.low;
 }
 
-// Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
-// by the next 16 bytes, then each run that agrees on those too by the 16 after them. Names that share a long prefix
-// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 16 bytes of it instead of once per comparison. Every entry
-// ends up holding the 16 bytes at `offset` again, for the merge.
 SortEntry EntryFor(const DuplicateGroup& group, std::size_t offset)
 {
     return {NameBytesAt(group.key, offset), NameBytesAt(group.key, offset + 8), &group};
 }
 
-// `filled`: the entries hold the 16 bytes at `offset` already (the collection takes them while the group's record
-// and name are at hand; read again here, in no order, they were two waits on memory per group).
+// Sorts entries whose names agree on their first `offset` bytes into unsigned byte order, a shorter prefix first:
+// by the next 16 bytes, then each run that agrees on those too by the 16 after them. Names that share a long prefix
+// ("IMG_0001.jpg", "IMG_0002.jpg") are read once per 16 bytes of it instead of once per comparison. Every entry
+// ends up holding the 16 bytes at `offset` again, for the merge. `filled`: the entries hold the 16 bytes at
+// `offset` already (the collection takes them while the group's record and name are at hand; read again here, in
+// no order, they were two waits on memory per group).
 void SortByName(std::vector<SortEntry>::iterator first, std::vector<SortEntry>::iterator last, std::size_t offset,
                 bool filled = false)
 {
@@ -534,7 +534,7 @@ void MergeByName(const std::vector<SortEntry>& first, const std::vector<SortEntr
                  std::vector<const DuplicateGroup*>& out)
 {
     const auto before = [](const SortEntry& a, const SortEntry& b) {
-        return SamePrefix(a, b) ? a.group->key < b.group->key : PrefixBefore(a, b);
+        return PrefixThenNameBefore(a, b, [](const SortEntry& entry) { return entry.group->key; });
     };
     if (Forward) {
         std::size_t a = 0, b = 0;

@@ -436,12 +436,7 @@ void GroupIndex::SortSlotsByKey(std::uint32_t* first, std::uint32_t* last) const
         order.push_back({NameBytesAt(key, 0), NameBytesAt(key, 8), first[i]});
     }
     const auto before = [this](const SortEntry& a, const SortEntry& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        // string_view compares with memcmp: unsigned bytes, a shorter prefix first.
-        return GroupAt(a.slot).key < GroupAt(b.slot).key;
+        return PrefixThenNameBefore(a, b, [this](const SortEntry& entry) { return GroupAt(entry.slot).key; });
     };
     // A large sort stands between OK and the panes: the halves are sorted side by side when there is a second
     // core, then merged.

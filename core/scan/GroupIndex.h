@@ -201,6 +201,18 @@ inline std::uint64_t NameBytesAt(std::string_view name, std::size_t offset)
     return bytes;
 }
 
+// The order of two sort entries that hold NameBytesAt(name, offset) and NameBytesAt(name, offset + 8) as `high`
+// and `low`: by those 16 bytes, and by the names themselves (`nameOf(entry)`, read only then) where they tie.
+// string_view compares with memcmp: unsigned bytes, a shorter prefix first.
+template <class Entry, class NameOf> bool PrefixThenNameBefore(const Entry& a, const Entry& b, const NameOf& nameOf)
+{
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.low != b.low)
+        return a.low < b.low;
+    return std::string_view(nameOf(a)) < std::string_view(nameOf(b));
+}
+
 // Asks the processor for both cache lines a group's fields may fall on. Readers that visit groups in name order
 // find them all over memory and call this a few groups ahead, so that the waits overlap.
 inline void PrefetchGroupRecord(const DuplicateGroup* group)
